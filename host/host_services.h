@@ -1,0 +1,51 @@
+#pragma once
+
+#include "host/services/cloud_core.h"
+#include "host/services/file_dialog.h"
+#include "host/services/screen_info.h"
+
+#include <memory>
+#include <vector>
+
+class PluginRegistry;
+class WindowControl;
+
+class HostFileDialog : public FileDialog {
+public:
+    QString openFile(const QString& title, const QStringList& nameFilters) override;
+};
+
+class HostScreenInfo : public ScreenInfo {
+public:
+    QRect availableGeometry() const override;
+    qreal devicePixelRatio() const override;
+};
+
+class HostCloudCore : public CloudCore {
+public:
+    explicit HostCloudCore(QString dataDirectory);
+    FirebaseOptions options() const override;
+    QString dataDirectory() const override { return dataDirectory_; }
+
+private:
+    QString dataDirectory_;
+};
+
+// The platform services of the host, created once and registered in their fixed order.
+class HostServices {
+public:
+    explicit HostServices(WindowControl* window);
+    ~HostServices();
+
+    void registerAll(PluginRegistry& registry);
+
+private:
+    WindowControl* window_;
+    HostFileDialog fileDialog_;
+    HostScreenInfo screenInfo_;
+    HostCloudCore cloudCore_;
+};
+
+// Where the program keeps its local database and files: $TOLMARO_DATA_DIR when set (tests, a
+// second register on one PC), otherwise the user's application-data folder.
+QString hostDataDirectory();

@@ -1,0 +1,4 @@
+extern "C" int not_the_entry()
+{
+    return 0;
+}
