@@ -1,5 +1,6 @@
 #include "host/host_services.h"
 
+#include "cloud/firestore/embedded_store.h"
 #include "host/services/plugin_registry.h"
 #include "host/services/window_control.h"
 
@@ -37,13 +38,29 @@ FirebaseOptions HostCloudCore::options() const
     };
 }
 
-HostServices::HostServices(WindowControl* window) : window_(window), cloudCore_(hostDataDirectory()) {}
+HostServices::HostServices(WindowControl* window) : window_(window), cloudCore_(hostDataDirectory())
+{
+    if (cloudCore_.options().isCloud()) {
+        documentStoreProblem_ = QStringLiteral("облачная база данных ещё не подключена");
+        return;
+    }
+    const QString file = QDir(cloudCore_.dataDirectory()).filePath(QStringLiteral("tolmaro.db"));
+    firestore::Error error;
+    documentStore_ = firestore::EmbeddedStore::open(file, &error);
+    if (!documentStore_) {
+        documentStoreProblem_ = QStringLiteral("не удалось открыть базу данных %1: %2").arg(file, error.message);
+        qWarning("%s", qPrintable(documentStoreProblem_));
+    }
+}
 
 HostServices::~HostServices() = default;
 
 void HostServices::registerAll(PluginRegistry& registry)
 {
-    registry.addUnavailable(QStringLiteral("document_db"), QStringLiteral("хранилище документов ещё не подключено"));
+    if (documentStore_)
+        registry.add<firestore::DocumentStore>(documentStore_.get());
+    else
+        registry.addUnavailable(QString::fromLatin1(firestore::DocumentStore::kServiceName), documentStoreProblem_);
     registry.add<FileDialog>(&fileDialog_);
     registry.addUnavailable(QStringLiteral("auth"), QStringLiteral("вход ещё не подключён"));
     registry.add<CloudCore>(&cloudCore_);

@@ -9,6 +9,9 @@
 
 class PluginRegistry;
 class WindowControl;
+namespace firestore {
+class DocumentStore;
+}
 
 class HostFileDialog : public FileDialog {
 public:
@@ -44,6 +47,8 @@ private:
     HostFileDialog fileDialog_;
     HostScreenInfo screenInfo_;
     HostCloudCore cloudCore_;
+    std::unique_ptr<firestore::DocumentStore> documentStore_;
+    QString documentStoreProblem_;
 };
 
 // Where the program keeps its local database and files: $TOLMARO_DATA_DIR when set (tests, a

@@ -14,27 +14,39 @@ template <class T>
 std::optional<T> runTask(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     std::optional<T> result;
+    QEventLoop loop;
     bool done = false;
     auto wrapper = [&]() -> QCoro::Task<void> {
         result = co_await std::move(task);
         done = true;
+        loop.quit();
     };
     auto running = wrapper();
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     return result;
 }
 
 // Processes events until the condition holds or the time limit passes; returns the condition.
+// The condition is checked after every batch of events and at least every 5 ms.
 template <class Predicate>
 bool waitUntil(Predicate condition, int timeoutMs = 5000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (condition() || timer.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    if (!condition()) {
+        tick.start();
+        loop.exec();
+    }
     return condition();
 }
 

@@ -65,6 +65,7 @@ enum class WriteKind {
     Merge,   // set with merge: nested maps merge, only the given fields change; creates if missing
     Update,  // data keys are dotted field paths; fails with NotFound when the document is missing
     Delete,
+    Create,  // like Set, but fails with AlreadyExists when the document exists (a claim)
 };
 
 struct Write {

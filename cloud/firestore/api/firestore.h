@@ -45,6 +45,8 @@ class DocumentReference {
 public:
     DocumentReference() = default;
     DocumentReference(DocumentStore* store, const QString& path);
+    // A reference that carries the given error (when it is not Ok) instead of checking the path.
+    DocumentReference(DocumentStore* store, const QString& path, Error error);
 
     bool isValid() const { return error_.ok(); }
     Error error() const { return error_; }
@@ -59,6 +61,8 @@ public:
     // Keys are dotted field paths ("loyalty.earnPct"). Fails with NotFound on a missing document.
     QCoro::Task<Error> update(Document fields) const;
     QCoro::Task<Error> remove() const;
+    // Writes the document only if it does not exist yet; AlreadyExists otherwise.
+    QCoro::Task<Error> create(Document data) const;
     ListenerRegistration addSnapshotListener(DocumentCallback callback) const;
 
 private:
@@ -95,6 +99,8 @@ class CollectionReference : public Query {
 public:
     CollectionReference() = default;
     CollectionReference(DocumentStore* store, const QString& path);
+    // A reference that carries the given error (when it is not Ok) instead of checking the path.
+    CollectionReference(DocumentStore* store, const QString& path, Error error);
 
     QString path() const { return path_; }
     QString id() const { return spec_.collectionId; }
@@ -115,6 +121,7 @@ public:
     WriteBatch& set(const DocumentReference& ref, Document data, SetMode mode = SetMode::Overwrite);
     WriteBatch& update(const DocumentReference& ref, Document fields);
     WriteBatch& remove(const DocumentReference& ref);
+    WriteBatch& create(const DocumentReference& ref, Document data);
     bool isEmpty() const { return writes_.isEmpty(); }
 
     // Fails with InvalidArgument (nothing written) when any reference or value was invalid.

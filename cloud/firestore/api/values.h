@@ -39,6 +39,7 @@ struct Sentinel {
 };
 
 QVariant increment(qint64 by);
+QVariant increment(int by);  // so that increment(1) is not ambiguous between qint64 and double
 QVariant increment(double by);
 QVariant serverTimestamp();
 QVariant deleteField();

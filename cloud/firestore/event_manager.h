@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cloud/firestore/api/document_store.h"
+#include "cloud/firestore/document_view.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+namespace firestore {
+
+// Keeps the live listeners of a store. When documents change, every listener whose document or
+// collection they belong to is marked; a queued call then re-reads each marked listener's result
+// from the view and delivers it when it differs from the last one delivered (data and types
+// compared exactly, through the encoded bytes).
+//
+// Delivery runs on the thread that owns this object, never inside the call that registered or
+// changed something, one callback at a time. A listener removed before its turn gets nothing,
+// even when its snapshot was already due. Changes of one batch are reported together, so a
+// listener never sees half of a batch.
+class EventManager : public QObject {
+public:
+    explicit EventManager(DocumentView* view, QObject* parent = nullptr);
+    ~EventManager() override;
+
+    // A listener registered with an error reports it once (asynchronously) and stays silent.
+    ListenerRegistration listenDocument(const QString& path, DocumentCallback callback, Error error = {});
+    ListenerRegistration listenQuery(const QuerySpec& query, QueryCallback callback, Error error = {});
+
+    void documentsChanged(const QStringList& documentPaths);
+    // Something changed that cannot be narrowed down: every listener re-reads.
+    void everythingChanged();
+
+    int listenerCount() const { return int(listeners_.size()); }
+
+private:
+    struct Listener;
+
+    ListenerRegistration add(std::shared_ptr<Listener> listener);
+    void remove(const Listener* listener);
+    void scheduleDelivery();
+    void deliver();
+    void refresh(Listener& listener);
+
+    DocumentView* view_;
+    std::vector<std::shared_ptr<Listener>> listeners_;
+    bool deliveryScheduled_ = false;
+};
+
+}  // namespace firestore

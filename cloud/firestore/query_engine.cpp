@@ -1,0 +1,134 @@
+#include "cloud/firestore/query_engine.h"
+
+#include "cloud/firestore/api/field_path.h"
+#include "cloud/firestore/api/resource_path.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace firestore {
+
+namespace {
+
+struct CompiledFilter {
+    QStringList path;
+    FilterOp op;
+    QVariant value;
+};
+
+struct CompiledOrder {
+    QStringList path;
+    bool descending;
+};
+
+struct CompiledQuery {
+    QList<CompiledFilter> filters;
+    QList<CompiledOrder> orders;
+};
+
+CompiledQuery compile(const QuerySpec& query)
+{
+    CompiledQuery compiled;
+    for (const Filter& filter : query.filters)
+        compiled.filters.append({fields::parse(filter.field, nullptr), filter.op, filter.value});
+    for (const Order& order : QueryEngine::effectiveOrders(query))
+        compiled.orders.append({fields::parse(order.field, nullptr), order.descending});
+    return compiled;
+}
+
+bool passes(const CompiledFilter& filter, const QVariant* value)
+{
+    if (!value)
+        return false;
+    if (filter.op == FilterOp::NotEqual)
+        return typeOf(*value) != ValueType::Null && compareValues(*value, filter.value) != 0;
+    if (typeOf(*value) != typeOf(filter.value))
+        return false;
+    const int c = compareValues(*value, filter.value);
+    switch (filter.op) {
+    case FilterOp::Equal: return c == 0;
+    case FilterOp::Less: return c < 0;
+    case FilterOp::LessOrEqual: return c <= 0;
+    case FilterOp::Greater: return c > 0;
+    case FilterOp::GreaterOrEqual: return c >= 0;
+    case FilterOp::NotEqual: break;
+    }
+    return false;
+}
+
+// The values of the ordered fields, or false when the document lacks one or fails a filter.
+bool evaluate(const CompiledQuery& query, const Document& data, QList<const QVariant*>* orderValues)
+{
+    for (const CompiledFilter& filter : query.filters) {
+        if (!passes(filter, fields::find(data, filter.path)))
+            return false;
+    }
+    for (const CompiledOrder& order : query.orders) {
+        const QVariant* value = fields::find(data, order.path);
+        if (!value)
+            return false;
+        if (orderValues)
+            orderValues->append(value);
+    }
+    return true;
+}
+
+}  // namespace
+
+QList<Order> QueryEngine::effectiveOrders(const QuerySpec& query)
+{
+    QList<Order> orders = query.orders;
+    QSet<QString> ordered;
+    for (const Order& order : orders)
+        ordered.insert(order.field);
+    QStringList inequalityFields;
+    for (const Filter& filter : query.filters) {
+        if (filter.op != FilterOp::Equal && !ordered.contains(filter.field) && !inequalityFields.contains(filter.field))
+            inequalityFields.append(filter.field);
+    }
+    std::sort(inequalityFields.begin(), inequalityFields.end());
+    const bool descending = !orders.isEmpty() && orders.last().descending;
+    for (const QString& field : inequalityFields)
+        orders.append(Order{field, descending});
+    return orders;
+}
+
+bool QueryEngine::matches(const QuerySpec& query, const Document& data)
+{
+    return evaluate(compile(query), data, nullptr);
+}
+
+QList<StoredDocument> QueryEngine::run(const QuerySpec& query, QList<StoredDocument> documents)
+{
+    const CompiledQuery compiled = compile(query);
+    struct Row {
+        qsizetype index;
+        QList<const QVariant*> keys;
+    };
+    QList<Row> rows;
+    rows.reserve(documents.size());
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        Row row{i, {}};
+        if (evaluate(compiled, documents.at(i).data, &row.keys))
+            rows.append(std::move(row));
+    }
+    const bool lastDescending = !compiled.orders.isEmpty() && compiled.orders.last().descending;
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        for (qsizetype k = 0; k < compiled.orders.size(); ++k) {
+            const int c = compareValues(*a.keys.at(k), *b.keys.at(k));
+            if (c != 0)
+                return compiled.orders.at(k).descending ? c > 0 : c < 0;
+        }
+        const int c = paths::compare(documents.at(a.index).path, documents.at(b.index).path);
+        return lastDescending ? c > 0 : c < 0;
+    });
+    const qsizetype count = query.limit >= 0 ? std::min<qsizetype>(query.limit, rows.size()) : rows.size();
+    QList<StoredDocument> result;
+    result.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        result.append(std::move(documents[rows.at(i).index]));
+    return result;
+}
+
+}  // namespace firestore
+

@@ -1,0 +1,178 @@
+// Live listeners: asynchronous first snapshot, query order, emission only on change, removal.
+#include "store_fixture.h"
+
+namespace firestore {
+namespace {
+
+using testing::StoreTest;
+using testsupport::drainEvents;
+using testsupport::waitUntil;
+
+// Records every snapshot a query listener gets, as lists of ids.
+struct QueryRecorder {
+    QList<QStringList> snapshots;
+    Error lastError;
+
+    QueryCallback callback()
+    {
+        return [this](const QuerySnapshot& snapshot, const Error& error) {
+            lastError = error;
+            QStringList ids;
+            for (const DocumentSnapshot& document : snapshot.documents)
+                ids.append(document.id());
+            snapshots.append(ids);
+        };
+    }
+};
+
+TEST_F(StoreTest, FirstSnapshotComesAfterRegistrationThenOnEveryChangeInOrder)
+{
+    ASSERT_TRUE(set(QStringLiteral("items/b"), {{"n", 2}}).ok());
+    QueryRecorder recorder;
+    ListenerRegistration registration = db_.collection(QStringLiteral("items")).orderBy("n").addSnapshotListener(recorder.callback());
+    EXPECT_TRUE(recorder.snapshots.isEmpty()) << "delivered from inside the registration";
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 1; }));
+    EXPECT_EQ(recorder.snapshots.last(), QStringList({"b"}));
+
+    ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 3}}).ok());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 2; }));
+    EXPECT_EQ(recorder.snapshots.last(), QStringList({"b", "a"}));
+
+    ASSERT_TRUE(set(QStringLiteral("items/c"), {{"n", 1}}).ok());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 3; }));
+    EXPECT_EQ(recorder.snapshots.last(), QStringList({"c", "b", "a"}));
+
+    ASSERT_TRUE(testsupport::runTask(db_.document(QStringLiteral("items/b")).remove()).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 4; }));
+    EXPECT_EQ(recorder.snapshots.last(), QStringList({"c", "a"}));
+    EXPECT_TRUE(recorder.lastError.ok());
+}
+
+TEST_F(StoreTest, NoSnapshotWhenTheResultDidNotChange)
+{
+    ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 10}}).ok());
+    QueryRecorder recorder;
+    ListenerRegistration registration = db_.collection(QStringLiteral("items")).where("n", FilterOp::Greater, 5).addSnapshotListener(recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 1; }));
+
+    ASSERT_TRUE(set(QStringLiteral("items/b"), {{"n", 1}}).ok());      // outside the filter
+    ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 10}}).ok());     // the same data again
+    ASSERT_TRUE(set(QStringLiteral("other/a"), {{"n", 10}}).ok());     // another collection
+    ASSERT_TRUE(set(QStringLiteral("items/a/sub/x"), {{"n", 10}}).ok());  // a subcollection
+    drainEvents(10);
+    EXPECT_EQ(recorder.snapshots.size(), 1);
+
+    // The same number in another type is a change.
+    ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 10.0}}).ok());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 2; }));
+}
+
+TEST_F(StoreTest, RemovedListenerGetsNothingEvenWhenASnapshotWasQueued)
+{
+    QueryRecorder removedAtOnce;
+    {
+        ListenerRegistration registration = db_.collection(QStringLiteral("items")).addSnapshotListener(removedAtOnce.callback());
+        registration.remove();
+        EXPECT_FALSE(registration.active());
+    }
+
+    QueryRecorder removedWithChangeQueued;
+    QueryRecorder kept;
+    ListenerRegistration first = db_.collection(QStringLiteral("items")).addSnapshotListener(removedWithChangeQueued.callback());
+    ListenerRegistration second = db_.collection(QStringLiteral("items")).addSnapshotListener(kept.callback());
+    ASSERT_TRUE(waitUntil([&] { return removedWithChangeQueued.snapshots.size() == 1 && kept.snapshots.size() == 1; }));
+
+    // The write is applied and a snapshot queued for both before its task is awaited.
+    QCoro::Task<Error> write = db_.document(QStringLiteral("items/a")).set({{"n", 1}});
+    first = ListenerRegistration();  // replacing the registration removes the listener
+    ASSERT_TRUE(testsupport::runTask(std::move(write)).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return kept.snapshots.size() == 2; }));
+    drainEvents(10);
+    EXPECT_EQ(removedAtOnce.snapshots.size(), 0);
+    EXPECT_EQ(removedWithChangeQueued.snapshots.size(), 1);
+}
+
+TEST_F(StoreTest, ListenerRemovingAnotherDuringDeliveryStopsIt)
+{
+    QueryRecorder second;
+    ListenerRegistration secondRegistration;
+    int firstCalls = 0;
+    ListenerRegistration firstRegistration = db_.collection(QStringLiteral("items")).addSnapshotListener([&](const QuerySnapshot&, const Error&) {
+        ++firstCalls;
+        secondRegistration.remove();
+    });
+    secondRegistration = db_.collection(QStringLiteral("items")).addSnapshotListener(second.callback());
+    ASSERT_TRUE(waitUntil([&] { return firstCalls == 1; }));
+    drainEvents(10);
+    EXPECT_TRUE(second.snapshots.isEmpty());
+}
+
+TEST_F(StoreTest, ListenerNeverSeesHalfABatch)
+{
+    QueryRecorder recorder;
+    ListenerRegistration registration = db_.collection(QStringLiteral("items")).addSnapshotListener(recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 1; }));
+
+    WriteBatch batch = db_.batch();
+    for (const char* id : {"a", "b", "c"})
+        batch.set(db_.document(QStringLiteral("items/") + QLatin1String(id)), {{"n", 1}});
+    ASSERT_TRUE(testsupport::runTask(batch.commit()).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 2; }));
+    drainEvents(10);
+    ASSERT_EQ(recorder.snapshots.size(), 2);
+    EXPECT_EQ(recorder.snapshots.last(), QStringList({"a", "b", "c"}));
+}
+
+TEST_F(StoreTest, DocumentListenerFollowsExistence)
+{
+    QList<std::pair<bool, qint64>> seen;  // exists, n
+    ListenerRegistration registration = db_.document(QStringLiteral("cafes/c1")).addSnapshotListener([&](const DocumentSnapshot& snapshot, const Error& error) {
+        EXPECT_TRUE(error.ok());
+        EXPECT_EQ(snapshot.path, QStringLiteral("cafes/c1"));
+        seen.append({snapshot.exists, snapshot.data.value("n").toLongLong()});
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    ASSERT_TRUE(set(QStringLiteral("cafes/c1"), {{"n", 1}}).ok());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(set(QStringLiteral("cafes/c1/products/p"), {{"n", 5}}).ok());  // below it: no change
+    ASSERT_TRUE(testsupport::runTask(db_.document(QStringLiteral("cafes/c1")).update({{"n", increment(1)}})).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
+    ASSERT_TRUE(testsupport::runTask(db_.document(QStringLiteral("cafes/c1")).remove()).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));
+    drainEvents(10);
+    const QList<std::pair<bool, qint64>> expected = {{false, 0}, {true, 1}, {true, 2}, {false, 0}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(StoreTest, CollectionGroupListenerSeesEveryDepth)
+{
+    QueryRecorder recorder;
+    ListenerRegistration registration = db_.collectionGroup(QStringLiteral("employees")).whereEqualTo("uid", "x").addSnapshotListener(recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 1; }));
+    ASSERT_TRUE(set(QStringLiteral("cafes/c1/employees/u1"), {{"uid", "x"}}).ok());
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 2; }));
+    EXPECT_EQ(recorder.snapshots.last(), QStringList({"u1"}));
+    ASSERT_TRUE(set(QStringLiteral("cafes/c1/employeesOld/u2"), {{"uid", "x"}}).ok());
+    drainEvents(10);
+    EXPECT_EQ(recorder.snapshots.size(), 2);
+}
+
+TEST_F(StoreTest, InvalidListenerReportsItsErrorLater)
+{
+    int calls = 0;
+    Error reported;
+    ListenerRegistration registration = db_.collection(QStringLiteral("items")).doc(QStringLiteral("a/b")).addSnapshotListener(
+        [&](const DocumentSnapshot&, const Error& error) {
+            ++calls;
+            reported = error;
+        });
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    EXPECT_EQ(reported.code, ErrorCode::InvalidArgument);
+    ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 1}}).ok());
+    drainEvents(10);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace firestore
