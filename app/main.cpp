@@ -1,11 +1,13 @@
 // The application's entry, called by the host once its window and services exist.
 
 #include "app/root_page.h"
+#include "app/theme.h"
+#include "app/widgets/navigation.h"
 #include "host/services/app_entry.h"
 #include "host/services/plugin_registry.h"
 #include "host/services/window_control.h"
 
-#include <QtGlobal>
+#include <QApplication>
 
 extern "C" Q_DECL_EXPORT int tolmaro_app_main(const AppEntryArgs* args)
 {
@@ -14,7 +16,8 @@ extern "C" Q_DECL_EXPORT int tolmaro_app_main(const AppEntryArgs* args)
     WindowControl* window = args->registry->find<WindowControl>();
     if (!window)
         return 1;
-    window->setContent(new RootPage);
+    AppTheme::apply(*qApp);
+    window->setContent(new Navigator(new RootPage));
     window->show();
     window->focus();
     return 0;

@@ -1,0 +1,35 @@
+#pragma once
+
+// Code points of the Material Icons font (AppTheme::iconFont) used by the kit and the screens.
+// Add more from the font's code-point table as screens need them.
+namespace Icons {
+
+using Icon = char16_t;
+constexpr Icon none = 0;
+
+constexpr Icon add = 0xe145;
+constexpr Icon arrowBack = 0xe5c4;
+constexpr Icon autoAwesome = 0xe65f;
+constexpr Icon badge = 0xea67;
+constexpr Icon checkCircle = 0xe86c;
+constexpr Icon chevronRight = 0xe5cc;
+constexpr Icon close = 0xe5cd;
+constexpr Icon deleteOutline = 0xe92e;
+constexpr Icon dialpad = 0xe0bc;
+constexpr Icon edit = 0xe3c9;
+constexpr Icon error = 0xe000;
+constexpr Icon info = 0xe88e;
+constexpr Icon lock = 0xe897;
+constexpr Icon login = 0xea77;
+constexpr Icon markEmailRead = 0xf18c;
+constexpr Icon personAdd = 0xe7fe;
+constexpr Icon pointOfSale = 0xf17e;
+constexpr Icon print = 0xe8ad;
+constexpr Icon printDisabled = 0xe9cf;
+constexpr Icon remove = 0xe15b;
+constexpr Icon search = 0xe8b6;
+constexpr Icon visibility = 0xe8f4;
+constexpr Icon visibilityOff = 0xe8f5;
+constexpr Icon warningAmber = 0xf083;
+
+}  // namespace Icons
