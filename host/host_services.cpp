@@ -1,6 +1,9 @@
 #include "host/host_services.h"
 
+#include "cloud/auth/auth_factory.h"
 #include "cloud/firestore/embedded_store.h"
+#include "cloud/functions/functions_factory.h"
+#include "cloud/storage/storage_factory.h"
 #include "host/services/plugin_registry.h"
 #include "host/services/window_control.h"
 
@@ -40,7 +43,17 @@ FirebaseOptions HostCloudCore::options() const
 
 HostServices::HostServices(WindowControl* window) : window_(window), cloudCore_(hostDataDirectory())
 {
-    if (cloudCore_.options().isCloud()) {
+    const FirebaseOptions options = cloudCore_.options();
+    const QString dataDirectory = cloudCore_.dataDirectory();
+    openDocumentStore(options);
+    auth_ = createAuthBackend(options, dataDirectory);
+    fileStorage_ = createFileStorage(options, dataDirectory, auth_.get());
+    functions_ = createCallableFunctions(options, dataDirectory, auth_.get(), documentStore_.get());
+}
+
+void HostServices::openDocumentStore(const FirebaseOptions& options)
+{
+    if (options.isCloud()) {
         documentStoreProblem_ = QStringLiteral("облачная база данных ещё не подключена");
         return;
     }
@@ -62,11 +75,13 @@ void HostServices::registerAll(PluginRegistry& registry)
     else
         registry.addUnavailable(QString::fromLatin1(firestore::DocumentStore::kServiceName), documentStoreProblem_);
     registry.add<FileDialog>(&fileDialog_);
-    registry.addUnavailable(QStringLiteral("auth"), QStringLiteral("вход ещё не подключён"));
+    registry.add<AuthBackend>(auth_.get());
     registry.add<CloudCore>(&cloudCore_);
-    registry.addUnavailable(QStringLiteral("file_storage"), QStringLiteral("хранилище файлов ещё не подключено"));
+    registry.add<FileStorage>(fileStorage_.get());
     registry.add<ScreenInfo>(&screenInfo_);
     registry.add<WindowControl>(window_);
+    // Served by the host on every platform, so that staff accounts can be managed here too.
+    registry.add<CallableFunctions>(functions_.get());
 }
 
 QString hostDataDirectory()

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+class AuthBackend;
+class CallableFunctions;
+class FileStorage;
 class PluginRegistry;
 class WindowControl;
 namespace firestore {
@@ -43,12 +46,17 @@ public:
     void registerAll(PluginRegistry& registry);
 
 private:
+    void openDocumentStore(const FirebaseOptions& options);
+
     WindowControl* window_;
     HostFileDialog fileDialog_;
     HostScreenInfo screenInfo_;
     HostCloudCore cloudCore_;
     std::unique_ptr<firestore::DocumentStore> documentStore_;
     QString documentStoreProblem_;
+    std::unique_ptr<AuthBackend> auth_;
+    std::unique_ptr<FileStorage> fileStorage_;
+    std::unique_ptr<CallableFunctions> functions_;
 };
 
 // Where the program keeps its local database and files: $TOLMARO_DATA_DIR when set (tests, a

@@ -120,7 +120,8 @@ TEST(HostProcess, ArgumentsReachTheApplicationInOrder)
     QFile services(folder.path(QStringLiteral("record.txt.services")));
     ASSERT_TRUE(services.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(services.readAll()).split(QLatin1Char('\n')),
-              (QStringList{"document_db", "file_dialog", "auth", "cloud_core", "file_storage", "screen_info", "window_control"}));
+              (QStringList{"document_db", "file_dialog", "auth", "cloud_core", "file_storage", "screen_info", "window_control",
+                           "functions"}));
 }
 
 TEST(HostProcess, NoArgumentsGiveAnEmptyList)

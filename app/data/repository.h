@@ -1,0 +1,168 @@
+#pragma once
+
+// FirestoreRepository: the application's one gateway to the document database, the file storage
+// and the callable functions. It binds to one venue at a time (bootstrap/dispose), keeps the
+// venue's record lists of its host equal to the database through live listeners, and performs
+// every write. While no venue is bound every per-venue write completes at once without writing.
+//
+// Operations are coroutines completing on the UI thread; failures come back as firestore::Error
+// (nothing throws). Callers that do not wait may drop the task: the write still happens, because
+// a write applies locally before its task is returned.
+
+#include "app/data/firestore_refs.h"
+#include "app/data/repository_host.h"
+#include "app/models.h"
+#include "cloud/firestore/api/firestore.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+// What sign-in resolves to: whether the user owns the venue, the venue, and the user's record.
+struct UserContext {
+    bool isOwner = false;
+    QString cafeId;
+    Employee employee;
+};
+
+// One stock movement of a sale: `amount` of the ingredient `ingredientId`.
+struct StockConsumption {
+    double amount = 0;
+    qint64 ingredientId = 0;
+};
+
+class FirstSnapshotGate;
+
+class FirestoreRepository : public QObject {
+    Q_OBJECT
+public:
+    FirestoreRepository(RepositoryHost& host, PlatformServices services, QObject* parent = nullptr);
+    ~FirestoreRepository() override;
+
+    // The bound venue; none while unbound.
+    const std::optional<QString>& cafeId() const { return _cafeId; }
+    bool isBound() const { return _cafeId.has_value(); }
+    const Db& db() const { return _db; }
+
+    // How long bootstrap waits for the listeners' first snapshots (7 s; tests shorten it).
+    void setFirstSnapshotTimeout(std::chrono::milliseconds timeout) { _firstSnapshotTimeout = timeout; }
+
+    // --- Binding ---------------------------------------------------------------------------
+
+    // The venue the signed-in user belongs to, or none (no owner document and no active
+    // employee record). Database failures come back as the error.
+    QCoro::Task<firestore::Result<std::optional<UserContext>>> resolveContext(QString uid, std::optional<QString> email);
+    // Binds the venue: settings, staff code, and one live listener per collection; completes when
+    // every listener answered or the time limit passed. A failed venue read is returned.
+    QCoro::Task<firestore::Error> bootstrap(QString cafeId);
+    // Stops every listener, unbinds, and clears every per-venue list. Does not notify.
+    void dispose();
+    // The venue id of a six-digit staff sign-in code; none for anything else.
+    QCoro::Task<firestore::Result<std::optional<QString>>> cafeIdByCode(QString code);
+    QCoro::Task<firestore::Error> touchLastLogin(QString uid, QString text);
+
+    // --- Single-record writes (skipped while unbound) ---------------------------------------
+
+    QCoro::Task<firestore::Error> saveSupply(const Supply& supply);
+    QCoro::Task<firestore::Error> saveSupplier(const Supplier& supplier);
+    QCoro::Task<firestore::Error> saveTable(const RestTable& table);
+    QCoro::Task<firestore::Error> saveHall(const Hall& hall);
+    QCoro::Task<firestore::Error> saveEmployee(const Employee& employee);  // skipped without uid
+    QCoro::Task<firestore::Error> saveIngredient(const Ingredient& ingredient);
+    QCoro::Task<firestore::Error> saveAccount(const Account& account);
+    QCoro::Task<firestore::Error> saveProduct(const Product& product);
+    QCoro::Task<firestore::Error> saveClient(const Client& client);
+    QCoro::Task<firestore::Error> saveClientGroup(const ClientGroup& group);
+    QCoro::Task<firestore::Error> saveCategory(const Category& category);
+    QCoro::Task<firestore::Error> saveStorageRaw(QVariantMap storage);
+    QCoro::Task<firestore::Error> saveOpenCheckRaw(QString docId, QVariantMap check);
+    QCoro::Task<firestore::Error> saveShiftRaw(QVariantMap shift);
+    // A transaction or receipt without docId gets a generated one, stored into the record before
+    // the write, so a later save writes the same document.
+    QCoro::Task<firestore::Error> saveTransaction(TxItem& tx);
+    QCoro::Task<firestore::Error> saveReceipt(Receipt& receipt);
+    QCoro::Task<firestore::Error> updateCafe(QVariantMap fields);
+    QCoro::Task<firestore::Error> updateClientProfile(const Client& client);
+    QCoro::Task<firestore::Error> savePromotionRaw(QVariantMap promotion);
+    QCoro::Task<firestore::Error> saveInventoryRaw(QVariantMap inventory);
+    QCoro::Task<firestore::Error> saveVoidedCheck(QVariantMap check);
+    QCoro::Task<firestore::Error> saveProcessingRaw(QVariantMap processing);
+    QCoro::Task<firestore::Error> saveWasteRaw(QVariantMap waste);
+    QCoro::Task<firestore::Error> updateReceiptStatus(QString docId);
+    QCoro::Task<firestore::Error> deleteOpenCheck(QString docId);
+    QCoro::Task<firestore::Error> deleteTable(qint64 id);
+    QCoro::Task<firestore::Error> deleteHall(qint64 id);
+    QCoro::Task<firestore::Error> deleteClient(qint64 id);
+    QCoro::Task<firestore::Error> deleteCategory(qint64 id);
+    QCoro::Task<firestore::Error> deleteIngredient(qint64 id);
+    QCoro::Task<firestore::Error> deleteProduct(qint64 id);
+
+    // --- Counter adjustments by atomic increments --------------------------------------------
+
+    QCoro::Task<firestore::Error> adjustIngredientStock(qint64 id, double delta);
+    QCoro::Task<firestore::Error> adjustAccountBalance(qint64 id, qint64 delta);
+    QCoro::Task<firestore::Error> adjustClient(qint64 id, qint64 bonus, qint64 debt, qint64 totalSpent);
+    QCoro::Task<firestore::Error> adjustClientDebt(qint64 id, qint64 delta);
+    QCoro::Task<firestore::Error> addShiftSale(qint64 shiftId, qint64 revenue, qint64 profit, qint64 cash, qint64 card,
+                                               qint64 bonus, qint64 debt, qint64 checks);
+    QCoro::Task<firestore::Error> addShiftDebtRepaid(qint64 shiftId, qint64 amount);
+    // Logs a failure (an employee without a document) and completes normally.
+    QCoro::Task<void> adjustEmployeeStats(QString uid, qint64 revenue, qint64 checks);
+
+    // --- The sale batch, registration, staff functions, photo upload -------------------------
+
+    // The receipt with the cash box, non-cash account, cashier, client and stock increments in
+    // one all-or-nothing batch. The receipt's docId is set before the batch is committed.
+    QCoro::Task<firestore::Error> completePayment(qint64 bonusEarned, qint64 bonusPaid, qint64 card, qint64 cash,
+                                                  std::optional<qint64> clientId, qint64 debt,
+                                                  std::optional<QString> employeeUid, Receipt& receipt,
+                                                  QList<StockConsumption> consumption);
+    // Registers a new owner and venue; returns the new venue id.
+    QCoro::Task<firestore::Result<QString>> provisionOwnerAndCafe(QString cafeName, QString email, QString ownerName,
+                                                                  QString pin, QString uid);
+    QCoro::Task<firestore::Error> createEmployee(QString login, QString name, QString password, QString phone,
+                                                 QString pin, QString role);
+    QCoro::Task<firestore::Error> deleteEmployee(QString uid);
+    // The download URL of the stored picture; none when unbound or on any failure.
+    QCoro::Task<std::optional<QString>> uploadImageBytes(QByteArray bytes);
+
+private:
+    QCoro::Task<firestore::Error> _loadCafeConfig(QString cafeId);
+    QCoro::Task<firestore::Result<QString>> _assignCafeCode(QString cafeId);
+
+    void _startListeners(const QString& cafeId, FirstSnapshotGate* gate);
+    template <class T, class Convert, class SetId>
+    void _listen(const firestore::Query& query, Convert convert, QList<T> VenueRecords::*target, SetId setId,
+                 FirstSnapshotGate* gate, std::function<void()> afterRefill = {});
+    void _listenRawList(const firestore::CollectionReference& collection, QList<QVariantMap> VenueRecords::*target,
+                        FirstSnapshotGate* gate, const QString& orderField = QStringLiteral("createdAt"),
+                        bool descending = true);
+    void _listenOpenChecks(const QString& cafeId, FirstSnapshotGate* gate);
+    void _listenShifts(const QString& cafeId, FirstSnapshotGate* gate);
+    void _listenStorages(const QString& cafeId, FirstSnapshotGate* gate);
+    void _listenEmployees(const QString& cafeId, FirstSnapshotGate* gate);
+    void _listenReceipts(const QString& cafeId, FirstSnapshotGate* gate);
+    // Logs a document that could not be converted, once per document, and leaves it out.
+    void _reportBadDocument(const QString& path, const QString& error);
+
+    QCoro::Task<firestore::Error> _skipped() const;
+    firestore::DocumentReference _venueDoc(const QString& collection, const QString& id) const;
+    // A document of the bound venue's collection keyed by an integer id in decimal.
+    firestore::DocumentReference _venueDoc(const QString& collection, qint64 id) const;
+
+    RepositoryHost& _host;
+    PlatformServices _services;
+    Db _db;
+    std::optional<QString> _cafeId;
+    std::vector<firestore::ListenerRegistration> _subs;
+    std::chrono::milliseconds _firstSnapshotTimeout{7000};
+    QSet<QString> _reportedBadDocuments;
+};

@@ -1,0 +1,71 @@
+// Staff accounts through the callable functions, and product photos through the file storage.
+#include "app/data/repository.h"
+
+#include "app/utils/pin_hash.h"
+#include "cloud/functions/callable_functions.h"
+#include "cloud/storage/file_storage.h"
+
+using firestore::Error;
+using firestore::ErrorCode;
+
+namespace {
+
+QVariant textOrNull(const std::optional<QString>& text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+Error callError(const CallableError& error)
+{
+    return Error{ErrorCode::Unknown, error.status + QStringLiteral(": ") + error.message};
+}
+
+Error functionsMissing()
+{
+    return Error{ErrorCode::Unavailable, QStringLiteral("callable functions are not available")};
+}
+
+}  // namespace
+
+QCoro::Task<Error> FirestoreRepository::createEmployee(QString login, QString name, QString password, QString phone,
+                                                       QString pin, QString role)
+{
+    if (!_cafeId)
+        co_return Error{};
+    std::optional<QString> salt;
+    std::optional<QString> hash;
+    if (!pin.isEmpty()) {
+        salt = newPinSalt();
+        hash = hashPin(*salt, pin);
+    }
+    CallableFunctions* functions = _services.functions;
+    if (!functions)
+        co_return functionsMissing();
+    const QVariantMap data{{QStringLiteral("cafeId"), *_cafeId},   {QStringLiteral("login"), login},
+                           {QStringLiteral("password"), password}, {QStringLiteral("name"), name},
+                           {QStringLiteral("role"), role},         {QStringLiteral("phone"), phone},
+                           {QStringLiteral("pinSalt"), textOrNull(salt)},
+                           {QStringLiteral("pinHash"), textOrNull(hash)}};
+    const CallableResult result = co_await functions->call(QStringLiteral("createEmployee"), data);
+    co_return result.ok() ? Error{} : callError(result.error);
+}
+
+QCoro::Task<Error> FirestoreRepository::deleteEmployee(QString uid)
+{
+    CallableFunctions* functions = _services.functions;
+    if (!functions)
+        co_return functionsMissing();
+    const QVariantMap data{{QStringLiteral("cafeId"), _cafeId.value_or(QString())}, {QStringLiteral("uid"), uid}};
+    const CallableResult result = co_await functions->call(QStringLiteral("deleteEmployee"), data);
+    co_return result.ok() ? Error{} : callError(result.error);
+}
+
+QCoro::Task<std::optional<QString>> FirestoreRepository::uploadImageBytes(QByteArray bytes)
+{
+    if (!_cafeId || !_services.files)
+        co_return std::nullopt;
+    const qint64 micros = _host.now().toMSecsSinceEpoch() * 1000;
+    const QString object = QStringLiteral("cafes/%1/products/%2.jpg").arg(*_cafeId).arg(micros);
+    // The stored content type is JPEG whatever the picture's real format.
+    co_return co_await _services.files->upload(object, bytes, QStringLiteral("image/jpeg"));
+}

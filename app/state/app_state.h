@@ -1,0 +1,296 @@
+#pragma once
+
+// AppState: the one app-wide state. It owns every record list of the bound venue (through
+// VenueRecords), the venue's settings, the day's statistics, the cash shifts, the signed-in
+// employee and the repository. Every change ends with one `changed()` signal, on which screens
+// rebuild. Operations change memory first, write through the repository only while a venue is
+// bound, and then notify.
+
+#include "app/data/repository.h"
+#include "app/data/repository_host.h"
+#include "app/models.h"
+#include "app/services/auth_service.h"
+#include "app/state/app_state_session.h"
+#include "app/state/ordered_totals.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QSettings>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+using Clock = std::function<QDateTime()>;
+
+// One revenue chart: fixed title and labels, values overwritten slot by slot.
+struct ChartSeries {
+    QString title;
+    QStringList labels;
+    QList<qint64> values;
+};
+
+// An ingredient with a quantity: a received, written-off or consumed amount.
+struct IngredientQty {
+    Ingredient ing;
+    double qty = 0;
+};
+
+// A payment of a supply from the account with that name.
+struct SupplyPayment {
+    QString account;
+    qint64 amount = 0;
+};
+
+// The amounts of one sale as the shift counts them.
+struct ShiftAmounts {
+    qint64 bonus = 0;
+    qint64 card = 0;
+    qint64 cash = 0;
+    qint64 debt = 0;
+    qint64 profit = 0;
+    qint64 revenue = 0;
+};
+
+// What the sale completion hands to persistSale besides the receipt.
+struct SaleToPersist {
+    qint64 bonusEarned = 0;
+    qint64 bonusPaid = 0;
+    qint64 card = 0;     // the non-cash tender
+    qint64 netCash = 0;  // cash tendered minus change
+    std::optional<Client> client;
+    qint64 debt = 0;
+    QList<OrderLine> lines;
+};
+
+class AppState : public QObject, public VenueRecords, public RepositoryHost {
+    Q_OBJECT
+public:
+    explicit AppState(PlatformServices services, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // --- Fields (the record lists come from VenueRecords) -----------------------------------
+
+    QVariantMap cafeInfo;  // "name", "spot", "address", "currency", "timezone", "code"
+    bool cashShiftsEnabled = true;
+    bool saleSyncFailed = false;
+    QString deviceId;  // new at every start of the program
+    bool hourlyRentEnabled = true;
+    bool askGuests = true;
+    qint64 serviceFeePct = 0;
+    qint64 earnPct = 5;
+    qint64 welcome = 0;
+    qint64 maxPayPct = 50;
+    QStringList financeCategories;
+    OrderedTotals todayStats;      // "revenue", "profit", "checks", "visitors", "avgCheck"
+    QList<qint64> hourlyRevenue;   // 24 slots, index = hour
+    OrderedTotals weekdayRevenue;  // "Пн" … "Вс"
+    OrderedTotals paymentSplit;    // "Наличные", "Карточка", "Бонусы", "Долг"
+    QList<QVariantMap> topItems;   // {"name", "emoji", "count", "sum"}, most sold first
+    QMap<QString, ChartSeries> charts;  // "day", "week", "month"
+    QList<QVariantMap> abcRows;
+    QList<OpenOrder> openOrders;
+    bool sessionUnlocked = false;
+    std::optional<QString> cafeId;
+    std::optional<QString> authError;
+    bool authBusy = false;
+    bool restoring = true;
+
+    // The repository, created at first use; lives as long as the state.
+    FirestoreRepository& repo();
+    // The authentication service, created at first use over the host's sign-in backend.
+    AuthService& auth();
+    const PlatformServices& services() const { return _services; }
+
+    // --- Clock ------------------------------------------------------------------------------
+
+    void setClock(Clock clock) { _clock = std::move(clock); }
+    QDateTime now() const override { return _clock ? _clock() : QDateTime::currentDateTime(); }
+
+    // --- Derived values ---------------------------------------------------------------------
+
+    QList<Client> debtors() const;
+    qint64 totalDebt() const;
+    qint64 cashBoxBalance() const;
+    QStringList storageNames() const;
+    const Category& categoryById(qint64 id) const;
+    QList<RestTable> tablesIn(qint64 hallId) const;
+    const Employee& currentUser() const;
+    bool isFirestore() const;
+    bool can(const QString& permission) const;
+
+    void applyCafe(const Cafe& cafe) override;
+
+    qint64 newSupplyId() const;
+    qint64 newSupplierId() const;
+    qint64 newTxId() const;
+    qint64 newShiftId() const;
+    qint64 newIngredientId() const;
+    qint64 newAccountId() const;
+    qint64 newProductId() const;
+    qint64 newClientId() const;
+    qint64 newClientGroupId() const;
+    qint64 newCategoryId() const;
+
+    // Rebuilds the day's figures and chart series from the receipts of the last 30 days.
+    void recomputeStatsFromReceipts() override;
+
+    // --- Catalogue --------------------------------------------------------------------------
+
+    void addCategory(const Category& category);
+    void saveCategory(const Category& category);
+    void removeCategory(qint64 id);
+    void addProduct(const Product& product);
+    void saveProduct(const Product& product);
+    void removeProduct(qint64 id);
+
+    // --- Stock ------------------------------------------------------------------------------
+
+    void addIngredient(const Ingredient& ingredient);
+    void saveIngredient(const Ingredient& ingredient);
+    void removeIngredient(qint64 id);
+    void addSupplier(const Supplier& supplier);
+    void addSupplyRaw(const Supply& supply);
+    void addSupply(const Supply& supply, const QList<IngredientQty>& items, const QList<SupplyPayment>& payments);
+    void addStorage(const QString& name);
+    void addInventoryCheck(const QVariantMap& inventory);
+    void addProcessing(const QString& date, const Ingredient& source, const Ingredient& target, double sourceQty,
+                       double outputQty);
+    void writeOff(const QList<IngredientQty>& items);
+
+    // --- Halls and tables -------------------------------------------------------------------
+
+    void addHall(const QString& name);
+    void renameHall(const Hall& hall, const QString& name);
+    void removeHall(qint64 id);
+    void addTable(qint64 hallId, const QString& name, qint64 seats, qint64 hourlyRate = 0);
+    void updateTable(const RestTable& table, qint64 hallId, std::optional<QString> name, qint64 seats,
+                     std::optional<qint64> hourlyRate = std::nullopt);
+    void removeTable(qint64 id);
+
+    // --- Clients and loyalty ----------------------------------------------------------------
+
+    void addClient(const Client& client);
+    void saveClientProfile(const Client& client);
+    void removeClient(qint64 id);
+    void addClientGroup(const ClientGroup& group);
+    void setLoyalty(std::optional<qint64> earn, std::optional<qint64> maxPay, std::optional<qint64> welcomeBonus);
+    void addPromotion(const QVariantMap& promotion);
+    void updatePromotionAt(int index, const QVariantMap& promotion);
+
+    // --- Money and settings -----------------------------------------------------------------
+
+    void addAccount(const Account& account);
+    void addTransaction(const TxItem& tx);
+    void setServiceFeePct(qint64 percent);
+    void setCashShifts(bool on);
+    void setCompany(const QString& name, const QString& address);
+    void saveUiSettings(const QVariantMap& settings);
+
+    // --- Staff accounts (nothing changes locally; the employees listener brings the result) -
+
+    QCoro::Task<firestore::Error> createEmployee(QString login, QString name, QString password, QString phone,
+                                                 QString pin, QString role);
+    QCoro::Task<firestore::Error> deleteEmployee(QString uid);
+
+    // --- Sale, refund, shift and debt -------------------------------------------------------
+
+    // Stores a completed sale (the receipt with its counters in one batch, and the income
+    // transaction). Does nothing while unbound; does not notify.
+    void persistSale(const SaleToPersist& sale, Receipt& receipt);
+    void clearSaleSyncFailed();
+    void consumeStockForSale(const QList<OrderLine>& lines);
+    void shiftAddSale(const ShiftAmounts& amounts);
+    void shiftReverseSale(const ShiftAmounts& amounts);
+    // False when the receipt was refunded already.
+    bool refundSale(Receipt& receipt);
+    // The amount taken (0 when nothing is taken).
+    qint64 repayClientDebt(Client& client, qint64 amount);
+    void shiftAddDebtRepaid(qint64 amount);
+    Shift openShift(qint64 openingCash);
+    std::optional<Shift> closeShift(qint64 countedCash);
+
+    VenueRecords& records() override { return *this; }
+    void notifyListeners() override { emit changed(); }
+
+    // ===== Session: restore, sign-in, registration, lock, device switches ==================
+    // (app_state_session.cpp). The flows report through authError/authBusy and their result:
+    // the signed-in employee's name, or none.
+
+    void setSessionTimeLimits(SessionTimeLimits limits) { _sessionLimits = std::move(limits); }
+    // The preferences file (INI); empty: the application's default preferences.
+    void setPreferencesFile(const QString& path) { _preferencesFile = path; }
+
+    QCoro::Task<void> restoreSession();
+    // Finds the user's venue and binds it; the failure of a step comes back.
+    QCoro::Task<firestore::Error> _bootstrapForUid(QString uid, std::optional<QString> signInName);
+    QCoro::Task<std::optional<QString>> loginByEmail(QString email, QString password);
+    QCoro::Task<std::optional<QString>> loginByStaffCode(QString login, QString code, QString password);
+    // Registers a new owner with a new venue and binds it.
+    QCoro::Task<std::optional<QString>> registerCafe(QString cafeName, QString email, QString ownerName,
+                                                     QString password, QString pin);
+    std::optional<QString> loginByPin(const QString& pin);
+    // None when the e-mail was sent, else the error text.
+    QCoro::Task<std::optional<QString>> resetPassword(QString email);
+    static QString _mapAuthError(const AuthError& error);
+    QCoro::Task<void> logout();
+    void lock();
+    QCoro::Task<void> loadKassaPrefs();
+    void setHourlyRentEnabled(bool value);
+    void setAskGuests(bool value);
+    QCoro::Task<void> _setWasSignedIn(bool value);
+    QCoro::Task<void> _saveKassaPref(QString key, bool value);
+
+    // ===== End of session =================================================================
+
+signals:
+    // "Notify listeners": something in the state changed.
+    void changed();
+
+private:
+    // The entry of `list` with the record's id; null when the list holds none.
+    template <class T>
+    static T* _entryById(QList<T>& list, qint64 id)
+    {
+        for (T& entry : list)
+            if (entry.id == id)
+                return &entry;
+        return nullptr;
+    }
+    Account* _cashBox();
+    Account* _nonCashAccount();
+    // The stock movements of the sold lines by their recipes, in kilos/litres or pieces.
+    QList<StockConsumption> _consumptionOf(const QList<OrderLine>& lines) const;
+    QCoro::Task<void> _watchSaleBatch(QCoro::Task<firestore::Error> batch, Receipt receipt);
+    bool _bound() const;
+
+    PlatformServices _services;
+    Clock _clock;
+    FirestoreRepository* _repo = nullptr;
+    AuthService* _auth = nullptr;
+
+    // ===== Session (app_state_session.cpp) ================================================
+    // Every sign-in attempt (and every logout) takes the next number; only the newest attempt
+    // may bind, so a binding that completes after its time limit cannot join a retry.
+    bool _isNewestAttempt(quint64 attempt) const { return attempt == _signInAttempt; }
+    QCoro::Task<firestore::Error> _bindForAttempt(QString uid, std::optional<QString> signInName, quint64 attempt);
+    QCoro::Task<firestore::Error> _bindVenue(QString cafeId, quint64 attempt);
+    std::unique_ptr<QSettings> _preferences() const;
+    void _writeSwitchesToCafe();
+
+    SessionTimeLimits _sessionLimits;
+    QString _preferencesFile;
+    quint64 _signInAttempt = 0;
+    bool _bindingInFlight = false;
+    SettleNotice _bindingSettled;
+    // ===== End of session =================================================================
+};
+
+// The short Russian name of the date's weekday ("Пн" … "Вс").
+QString weekdayName(const QDate& date);
+
+// A date-time as day.month hours:minutes, two digits each ("05.03 09:07").
+QString shortDateTime(const QDateTime& moment);

@@ -1,0 +1,516 @@
+// Operations on the catalogue, stock, halls and tables, clients, money and venue settings.
+// Each changes memory, writes through the repository only while a venue is bound (without
+// waiting), and notifies once.
+#include "app/state/app_state.h"
+
+#include "app/data/serializers.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <class T>
+void removeById(QList<T>& list, qint64 id)
+{
+    list.removeIf([id](const T& entry) { return entry.id == id; });
+}
+
+// Stores a record the caller edited into the list entry of the same id, so that an edited copy
+// and the list agree.
+template <class T>
+void storeInto(QList<T>& list, const T& record)
+{
+    for (T& entry : list) {
+        if (entry.id == record.id) {
+            if (&entry != &record)
+                entry = record;
+            return;
+        }
+    }
+}
+
+// The next id over maps keyed "id"; a map without a number there counts as 0.
+qint64 nextMapId(const QList<QVariantMap>& maps)
+{
+    qint64 largest = 0;
+    for (const QVariantMap& m : maps)
+        largest = std::max(largest, m.value(QStringLiteral("id")).toLongLong());
+    return maps.isEmpty() ? 1 : largest + 1;
+}
+
+QString normalisedAccountName(QString name)
+{
+    return name.replace(QStringLiteral("ё"), QStringLiteral("е")).toLower();
+}
+
+}  // namespace
+
+// --- Catalogue ---------------------------------------------------------------------------------
+
+void AppState::addCategory(const Category& category)
+{
+    categories.append(category);
+    if (_bound())
+        repo().saveCategory(category);
+    notifyListeners();
+}
+
+void AppState::saveCategory(const Category& category)
+{
+    storeInto(categories, category);
+    if (_bound())
+        repo().saveCategory(category);
+    notifyListeners();
+}
+
+void AppState::removeCategory(qint64 id)
+{
+    removeById(categories, id);
+    if (_bound())
+        repo().deleteCategory(id);
+    notifyListeners();
+}
+
+void AppState::addProduct(const Product& product)
+{
+    products.append(product);
+    if (_bound())
+        repo().saveProduct(product);
+    notifyListeners();
+}
+
+void AppState::saveProduct(const Product& product)
+{
+    storeInto(products, product);
+    if (_bound())
+        repo().saveProduct(product);
+    notifyListeners();
+}
+
+void AppState::removeProduct(qint64 id)
+{
+    removeById(products, id);
+    if (_bound())
+        repo().deleteProduct(id);
+    notifyListeners();
+}
+
+// --- Stock -------------------------------------------------------------------------------------
+
+void AppState::addIngredient(const Ingredient& ingredient)
+{
+    ingredients.append(ingredient);
+    if (_bound())
+        repo().saveIngredient(ingredient);
+    notifyListeners();
+}
+
+void AppState::saveIngredient(const Ingredient& ingredient)
+{
+    storeInto(ingredients, ingredient);
+    if (_bound())
+        repo().saveIngredient(ingredient);
+    notifyListeners();
+}
+
+void AppState::removeIngredient(qint64 id)
+{
+    removeById(ingredients, id);
+    if (_bound())
+        repo().deleteIngredient(id);
+    notifyListeners();
+}
+
+void AppState::addSupplier(const Supplier& supplier)
+{
+    suppliers.append(supplier);
+    if (_bound())
+        repo().saveSupplier(supplier);
+    notifyListeners();
+}
+
+void AppState::addSupplyRaw(const Supply& supply)
+{
+    supplies.prepend(supply);
+    if (_bound())
+        repo().saveSupply(supply);
+    notifyListeners();
+}
+
+void AppState::addSupply(const Supply& supply, const QList<IngredientQty>& items, const QList<SupplyPayment>& payments)
+{
+    supplies.prepend(supply);
+
+    QList<std::pair<qint64, double>> received;  // ingredient id, quantity, for the cloud
+    for (const IngredientQty& item : items) {
+        if (!std::isfinite(item.qty))
+            continue;
+        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
+        if (!ingredient) {
+            // Incrementing a removed ingredient would recreate it as a stub without its record.
+            qWarning().noquote() << "addSupply: ingredient" << item.ing.id << "no longer exists, stock not changed";
+            continue;
+        }
+        ingredient->stock += item.qty;
+        received.append({ingredient->id, item.qty});
+    }
+
+    QList<std::pair<qint64, qint64>> changes;  // account id, total change, in first-touch order
+    const auto charge = [&changes](Account& account, qint64 amount) {
+        account.balance -= amount;
+        auto found = std::find_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == account.id; });
+        if (found == changes.end())
+            changes.append({account.id, -amount});
+        else
+            found->second -= amount;
+    };
+    if (!payments.isEmpty()) {
+        for (const SupplyPayment& payment : payments) {
+            const QString wanted = normalisedAccountName(payment.account);
+            for (Account& account : accounts) {
+                if (normalisedAccountName(account.name) == wanted) {
+                    charge(account, payment.amount);
+                    break;
+                }
+            }
+        }
+    } else if (supply.debt == 0) {
+        Account* account = _nonCashAccount();
+        if (!account && !accounts.isEmpty())
+            account = &accounts.first();
+        if (account)
+            charge(*account, supply.sum);
+    }
+
+    if (supply.debt > 0) {
+        for (Supplier& supplier : suppliers) {
+            if (supplier.name == supply.supplier) {
+                supplier.debt += supply.debt;
+                if (_bound())
+                    repo().saveSupplier(supplier);
+                break;
+            }
+        }
+    }
+
+    if (_bound()) {
+        repo().saveSupply(supply);
+        for (const auto& [id, qty] : received)
+            repo().adjustIngredientStock(id, qty);
+        for (const auto& [id, change] : changes)
+            repo().adjustAccountBalance(id, change);
+    }
+    notifyListeners();
+}
+
+void AppState::addStorage(const QString& name)
+{
+    const QVariantMap storage{{QStringLiteral("id"), nextMapId(storages)},
+                              {QStringLiteral("name"), name},
+                              {QStringLiteral("sum"), qint64(0)}};
+    storages.append(storage);
+    if (_bound())
+        repo().saveStorageRaw(storage);
+    notifyListeners();
+}
+
+void AppState::addInventoryCheck(const QVariantMap& inventory)
+{
+    inventories.prepend(inventory);
+    if (_bound())
+        repo().saveInventoryRaw(inventory);
+    notifyListeners();
+}
+
+void AppState::addProcessing(const QString& date, const Ingredient& source, const Ingredient& target, double sourceQty,
+                             double outputQty)
+{
+    if (!std::isfinite(sourceQty) || !std::isfinite(outputQty))
+        return;
+    Ingredient* from = _entryById(ingredients, source.id);
+    Ingredient* to = _entryById(ingredients, target.id);
+    double sourceChange = 0;
+    if (from) {
+        const double old = from->stock;
+        from->stock = std::max(0.0, old - sourceQty);
+        sourceChange = from->stock - old;
+    }
+    if (to)
+        to->stock += outputQty;
+
+    const QVariantMap entry{{QStringLiteral("date"), date},
+                            {QStringLiteral("from"), source.name},
+                            {QStringLiteral("fromQty"), sourceQty},
+                            {QStringLiteral("fromUnit"), source.unit},
+                            {QStringLiteral("to"), target.name},
+                            {QStringLiteral("toQty"), outputQty},
+                            {QStringLiteral("toUnit"), target.unit}};
+    processings.prepend(entry);
+
+    if (_bound()) {
+        if (from)
+            repo().adjustIngredientStock(from->id, sourceChange);
+        else
+            qWarning().noquote() << "addProcessing: ingredient" << source.id << "no longer exists, stock not changed";
+        if (to)
+            repo().adjustIngredientStock(to->id, outputQty);
+        else
+            qWarning().noquote() << "addProcessing: ingredient" << target.id << "no longer exists, stock not changed";
+        repo().saveProcessingRaw(entry);
+    }
+    notifyListeners();
+}
+
+void AppState::writeOff(const QList<IngredientQty>& items)
+{
+    for (const IngredientQty& item : items) {
+        if (!std::isfinite(item.qty))
+            continue;
+        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
+        if (!ingredient) {
+            qWarning().noquote() << "writeOff: ingredient" << item.ing.id << "no longer exists, stock not changed";
+            continue;
+        }
+        const double old = ingredient->stock;
+        ingredient->stock = std::max(0.0, old - item.qty);
+        if (_bound())
+            repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);  // 0: nothing written
+    }
+    notifyListeners();
+}
+
+// --- Halls and tables --------------------------------------------------------------------------
+
+void AppState::addHall(const QString& name)
+{
+    qint64 id = 1;
+    for (const Hall& h : halls)
+        id = std::max(id, h.id + 1);
+    const Hall hall{id, name};
+    halls.append(hall);
+    if (_bound())
+        repo().saveHall(hall);
+    notifyListeners();
+}
+
+void AppState::renameHall(const Hall& hall, const QString& name)
+{
+    Hall renamed = hall;
+    renamed.name = name;
+    storeInto(halls, renamed);
+    if (_bound())
+        repo().saveHall(renamed);
+    notifyListeners();
+}
+
+void AppState::removeHall(qint64 id)
+{
+    removeById(halls, id);
+    QList<qint64> removedTables;
+    for (const RestTable& t : tables)
+        if (t.hallId == id)
+            removedTables.append(t.id);
+    tables.removeIf([id](const RestTable& t) { return t.hallId == id; });
+    if (_bound()) {
+        repo().deleteHall(id);
+        for (qint64 tableId : removedTables)
+            repo().deleteTable(tableId);
+    }
+    notifyListeners();
+}
+
+void AppState::addTable(qint64 hallId, const QString& name, qint64 seats, qint64 hourlyRate)
+{
+    qint64 id = 1;
+    for (const RestTable& t : tables)
+        id = std::max(id, t.id + 1);
+    const RestTable table{id, hallId, name, seats, hourlyRate};
+    tables.append(table);
+    if (_bound())
+        repo().saveTable(table);
+    notifyListeners();
+}
+
+void AppState::updateTable(const RestTable& table, qint64 hallId, std::optional<QString> name, qint64 seats,
+                           std::optional<qint64> hourlyRate)
+{
+    RestTable updated = table;
+    updated.hallId = hallId;
+    updated.seats = seats;
+    if (name)
+        updated.name = *name;
+    if (hourlyRate)
+        updated.hourlyRate = *hourlyRate;
+    storeInto(tables, updated);
+    if (_bound())
+        repo().saveTable(updated);
+    notifyListeners();
+}
+
+void AppState::removeTable(qint64 id)
+{
+    removeById(tables, id);
+    if (_bound())
+        repo().deleteTable(id);
+    notifyListeners();
+}
+
+// --- Clients and loyalty -----------------------------------------------------------------------
+
+void AppState::addClient(const Client& client)
+{
+    Client added = client;
+    if (welcome > 0 && added.bonus == 0)
+        added.bonus = welcome;
+    clients.append(added);
+    if (_bound())
+        repo().saveClient(added);
+    notifyListeners();
+}
+
+void AppState::saveClientProfile(const Client& client)
+{
+    storeInto(clients, client);
+    if (_bound())
+        repo().updateClientProfile(client);
+    notifyListeners();
+}
+
+void AppState::removeClient(qint64 id)
+{
+    removeById(clients, id);
+    if (_bound())
+        repo().deleteClient(id);
+    notifyListeners();
+}
+
+void AppState::addClientGroup(const ClientGroup& group)
+{
+    clientGroups.append(group);
+    if (_bound())
+        repo().saveClientGroup(group);
+    notifyListeners();
+}
+
+void AppState::setLoyalty(std::optional<qint64> earn, std::optional<qint64> maxPay, std::optional<qint64> welcomeBonus)
+{
+    if (earn)
+        earnPct = *earn;
+    if (maxPay)
+        maxPayPct = *maxPay;
+    if (welcomeBonus)
+        welcome = *welcomeBonus;
+    if (_bound())
+        repo().updateCafe({{QStringLiteral("loyalty"), QVariantMap{{QStringLiteral("earnPct"), earnPct},
+                                                                  {QStringLiteral("welcome"), welcome},
+                                                                  {QStringLiteral("maxPayPct"), maxPayPct}}}});
+    notifyListeners();
+}
+
+void AppState::addPromotion(const QVariantMap& promotion)
+{
+    QVariantMap added = promotion;
+    added.insert(QStringLiteral("id"), nextMapId(promotions));
+    promotions.append(added);
+    if (_bound())
+        repo().savePromotionRaw(added);
+    notifyListeners();
+}
+
+void AppState::updatePromotionAt(int index, const QVariantMap& promotion)
+{
+    if (index < 0 || index >= promotions.size())
+        return;
+    QVariantMap updated = promotion;
+    const QVariant oldId = promotions.at(index).value(QStringLiteral("id"));
+    const bool hasNumericId = oldId.typeId() == QMetaType::LongLong || oldId.typeId() == QMetaType::Int
+        || oldId.typeId() == QMetaType::Double;
+    updated.insert(QStringLiteral("id"), hasNumericId ? oldId.toLongLong() : nextMapId(promotions));
+    promotions[index] = updated;
+    if (_bound())
+        repo().savePromotionRaw(updated);
+    notifyListeners();
+}
+
+// --- Money and settings ------------------------------------------------------------------------
+
+void AppState::addAccount(const Account& account)
+{
+    accounts.append(account);
+    if (_bound())
+        repo().saveAccount(account);
+    notifyListeners();
+}
+
+void AppState::addTransaction(const TxItem& tx)
+{
+    transactions.prepend(tx);
+    Account* account = nullptr;
+    for (Account& a : accounts) {
+        if (a.name == tx.account) {
+            account = &a;
+            break;
+        }
+    }
+    if (!account && !accounts.isEmpty())
+        account = &accounts.first();
+    if (account)
+        account->balance += tx.amount;
+    if (_bound()) {
+        repo().saveTransaction(transactions.first());  // keeps the generated document id
+        if (account)
+            repo().adjustAccountBalance(account->id, tx.amount);
+    }
+    notifyListeners();
+}
+
+void AppState::setServiceFeePct(qint64 percent)
+{
+    serviceFeePct = percent;
+    if (_bound())
+        repo().updateCafe({{QStringLiteral("serviceFeePct"), percent}});
+    notifyListeners();
+}
+
+void AppState::setCashShifts(bool on)
+{
+    cashShiftsEnabled = on;
+    if (_bound())
+        repo().updateCafe({{QStringLiteral("cashShiftsEnabled"), on}});
+    notifyListeners();
+}
+
+void AppState::setCompany(const QString& name, const QString& address)
+{
+    if (!name.trimmed().isEmpty())
+        cafeInfo.insert(QStringLiteral("name"), name.trimmed());
+    cafeInfo.insert(QStringLiteral("address"), address.trimmed());
+    if (_bound())
+        repo().updateCafe({{QStringLiteral("name"), cafeInfo.value(QStringLiteral("name"))},
+                           {QStringLiteral("address"), cafeInfo.value(QStringLiteral("address"))}});
+    notifyListeners();
+}
+
+void AppState::saveUiSettings(const QVariantMap& settings)
+{
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        uiSettings.insert(it.key(), it.value());
+    if (_bound())
+        repo().updateCafe({{QStringLiteral("uiSettings"), uiSettings}});
+    notifyListeners();
+}
+
+// --- Staff accounts ----------------------------------------------------------------------------
+
+QCoro::Task<firestore::Error> AppState::createEmployee(QString login, QString name, QString password, QString phone,
+                                                       QString pin, QString role)
+{
+    return repo().createEmployee(login, name, password, phone, pin, role);
+}
+
+QCoro::Task<firestore::Error> AppState::deleteEmployee(QString uid)
+{
+    return repo().deleteEmployee(uid);
+}

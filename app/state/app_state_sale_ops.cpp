@@ -1,0 +1,346 @@
+// The money side of the register: storing a sale, taking one back, cash shifts and debt
+// repayments.
+#include "app/state/app_state.h"
+
+#include "app/data/serializers.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kRefunded = QStringLiteral("Возврат");
+
+// The list entry that stands for the receipt: the same document, or for a receipt not yet
+// stored, the same number without a document.
+Receipt* receiptEntry(QList<Receipt>& receipts, const Receipt& receipt)
+{
+    for (Receipt& entry : receipts) {
+        if (&entry == &receipt)
+            return &entry;
+        if (receipt.docId ? entry.docId == receipt.docId : (!entry.docId && entry.id == receipt.id))
+            return &entry;
+    }
+    return nullptr;
+}
+
+void lowerNotBelowZero(qint64& value, qint64 by)
+{
+    value = std::max<qint64>(0, value - by);
+}
+
+}  // namespace
+
+QList<StockConsumption> AppState::_consumptionOf(const QList<OrderLine>& lines) const
+{
+    QList<StockConsumption> out;
+    for (const OrderLine& line : lines) {
+        if (!line.product.recipe)
+            continue;
+        for (const RecipeItem& item : *line.product.recipe) {
+            const auto ingredient = std::find_if(ingredients.begin(), ingredients.end(),
+                                                 [&](const Ingredient& i) { return i.id == item.ingredientId; });
+            if (ingredient == ingredients.end())
+                continue;
+            // Recipes are in grams or millilitres, stock in kilos or litres, unless counted in pieces.
+            const double perUnit = ingredient->unit == QStringLiteral("шт") ? item.brutto : item.brutto / 1000;
+            const double amount = perUnit * line.qty;
+            if (std::isfinite(amount))
+                out.append(StockConsumption{amount, item.ingredientId});
+        }
+    }
+    return out;
+}
+
+void AppState::persistSale(const SaleToPersist& sale, Receipt& receipt)
+{
+    if (!_bound())
+        return;
+    const QList<StockConsumption> consumption = _consumptionOf(sale.lines);
+    receipt.clientId = sale.client ? std::optional<qint64>(sale.client->id) : std::nullopt;
+    receipt.bonusEarned = sale.bonusEarned;
+    QList<QVariantMap> consumed;
+    for (const StockConsumption& entry : consumption)
+        consumed.append({{QStringLiteral("id"), entry.ingredientId}, {QStringLiteral("amt"), entry.amount}});
+    receipt.stockConsumed = consumed;
+
+    const std::optional<QString> cashierUid = currentEmployee ? currentEmployee->uid : std::nullopt;
+    auto batch = repo().completePayment(sale.bonusEarned, sale.bonusPaid, sale.card, sale.netCash, receipt.clientId,
+                                        sale.debt, cashierUid, receipt, consumption);
+    // The receipt now carries its document id; the list's copy must carry the same.
+    if (Receipt* entry = receiptEntry(receipts, receipt); entry && entry != &receipt)
+        *entry = receipt;
+    _watchSaleBatch(std::move(batch), receipt);
+
+    TxItem income;
+    income.id = newTxId();
+    income.date = shortDateTime(now());
+    income.type = QStringLiteral("доход");
+    income.category = QStringLiteral("Продажи");
+    income.comment = QStringLiteral("Чек №%1 · %2").arg(receipt.id).arg(receipt.payment);
+    income.amount = receipt.sum;
+    income.account = sale.netCash >= 1 ? QStringLiteral("Денежный ящик") : QStringLiteral("Расчетный счет");
+    transactions.prepend(income);
+    repo().saveTransaction(transactions.first());
+}
+
+QCoro::Task<void> AppState::_watchSaleBatch(QCoro::Task<firestore::Error> batch, Receipt receipt)
+{
+    QPointer<AppState> self(this);
+    // With the store's durable queue an offline batch simply stays pending; only a refused batch
+    // comes back with an error.
+    const firestore::Error error = co_await std::move(batch);
+    if (!self || error.ok())
+        co_return;
+    qWarning().noquote() << "persistSale batch failed: " + error.toString();
+    saleSyncFailed = true;
+    notifyListeners();
+    // The sale is never lost: the receipt is stored alone under the same document id.
+    repo().saveReceipt(receipt);
+    notifyListeners();
+}
+
+void AppState::clearSaleSyncFailed()
+{
+    saleSyncFailed = false;
+    notifyListeners();
+}
+
+void AppState::consumeStockForSale(const QList<OrderLine>& lines)
+{
+    for (const StockConsumption& entry : _consumptionOf(lines)) {
+        if (Ingredient* ingredient = _entryById(ingredients, entry.ingredientId))
+            ingredient->stock = std::max(0.0, ingredient->stock - entry.amount);
+    }
+}
+
+void AppState::shiftAddSale(const ShiftAmounts& a)
+{
+    if (!currentShift)
+        return;
+    Shift& shift = *currentShift;
+    shift.revenue += a.revenue;
+    shift.profit += a.profit;
+    shift.cash += a.cash;
+    shift.card += a.card;
+    shift.bonus += a.bonus;
+    shift.debt += a.debt;
+    shift.checks += 1;
+    if (_bound())
+        repo().addShiftSale(shift.id, a.revenue, a.profit, a.cash, a.card, a.bonus, a.debt, 1);
+}
+
+void AppState::shiftReverseSale(const ShiftAmounts& a)
+{
+    if (!currentShift)
+        return;
+    Shift& shift = *currentShift;
+    shift.revenue -= a.revenue;
+    shift.profit -= a.profit;
+    shift.cash -= a.cash;
+    shift.card -= a.card;
+    shift.bonus -= a.bonus;
+    shift.debt -= a.debt;
+    shift.checks -= 1;
+    if (_bound())
+        repo().addShiftSale(shift.id, -a.revenue, -a.profit, -a.cash, -a.card, -a.bonus, -a.debt, -1);
+}
+
+void AppState::shiftAddDebtRepaid(qint64 amount)
+{
+    if (!currentShift)
+        return;
+    currentShift->debtRepaid += amount;
+    if (_bound())
+        repo().addShiftDebtRepaid(currentShift->id, amount);
+}
+
+bool AppState::refundSale(Receipt& passed)
+{
+    Receipt* entry = receiptEntry(receipts, passed);
+    Receipt& receipt = entry ? *entry : passed;
+    if (receipt.status == kRefunded || passed.status == kRefunded)
+        return false;
+    receipt.status = kRefunded;
+
+    const QDateTime nowLocal = now();
+    const bool today = !receipt.createdAt || receipt.createdAt->toLocalTime().date() == nowLocal.date();
+    const qint64 sum = receipt.sum;
+    if (today) {
+        todayStats.add(QStringLiteral("revenue"), -sum);
+        todayStats.add(QStringLiteral("profit"), -receipt.profit);
+        todayStats.add(QStringLiteral("checks"), -1);
+        const qint64 checks = todayStats.value(QStringLiteral("checks"));
+        todayStats.set(QStringLiteral("avgCheck"),
+                       checks < 1 ? 0 : roundedQuotient(todayStats.value(QStringLiteral("revenue")), checks));
+    }
+
+    // Receipts stored before the tender split existed name their tender only in the label.
+    const qint64 cash = receipt.payCash ? *receipt.payCash
+                                        : (receipt.payment.contains(QStringLiteral("Налич")) ? sum : 0);
+    const qint64 card = receipt.payCard ? *receipt.payCard
+                                        : (receipt.payment.contains(QStringLiteral("Карт"))
+                                                   || receipt.payment.contains(QStringLiteral("Сертиф"))
+                                               ? sum
+                                               : 0);
+    const qint64 bonus = receipt.payBonus.value_or(0);
+    const qint64 debt = receipt.payDebt.value_or(0);
+
+    if (cash > 0) {
+        paymentSplit.add(QStringLiteral("Наличные"), -cash);
+        if (Account* box = _cashBox()) {
+            box->balance -= cash;
+            if (_bound())
+                repo().adjustAccountBalance(box->id, -cash);
+        }
+    }
+    if (card > 0) {
+        paymentSplit.add(QStringLiteral("Карточка"), -card);
+        if (Account* nonCash = _nonCashAccount()) {
+            nonCash->balance -= card;
+            if (_bound())
+                repo().adjustAccountBalance(nonCash->id, -card);
+        }
+    }
+    if (bonus > 0)
+        paymentSplit.add(QStringLiteral("Бонусы"), -bonus);
+    if (debt > 0)
+        paymentSplit.add(QStringLiteral("Долг"), -debt);
+
+    for (Employee& employee : employees) {
+        if (employee.name == receipt.waiter) {
+            employee.revenue -= sum;
+            employee.checks -= 1;
+            if (_bound() && employee.uid)
+                repo().adjustEmployeeStats(*employee.uid, -sum, -1);
+            break;
+        }
+    }
+
+    shiftReverseSale(ShiftAmounts{bonus, card, cash, debt, receipt.profit, sum});
+
+    if (receipt.clientId) {
+        const qint64 bonusChange = bonus - receipt.bonusEarned.value_or(0);
+        if (Client* client = _entryById(clients, *receipt.clientId)) {
+            client->bonus += bonusChange;
+            client->totalSpent -= sum;
+            client->debt -= debt;
+            if (_bound())
+                repo().adjustClient(client->id, bonusChange, -debt, -sum);
+        } else {
+            // Incrementing a removed client would recreate it as a stub that no reader accepts.
+            qWarning().noquote() << "refundSale: client" << *receipt.clientId << "no longer exists, not adjusted";
+        }
+    }
+
+    for (const QVariantMap& used : receipt.stockConsumed.value_or(QList<QVariantMap>())) {
+        const qint64 id = used.value(QStringLiteral("id")).toLongLong();
+        const double amount = used.value(QStringLiteral("amt")).toDouble();
+        if (!std::isfinite(amount))
+            continue;
+        if (Ingredient* ingredient = _entryById(ingredients, id)) {
+            ingredient->stock += amount;
+            if (_bound())
+                repo().adjustIngredientStock(id, amount);
+        } else {
+            qWarning().noquote() << "refundSale: ingredient" << id << "no longer exists, stock not returned";
+        }
+    }
+
+    if (today) {
+        bool isNumber = false;
+        int hour = receipt.time.section(QLatin1Char(':'), 0, 0).toInt(&isNumber);
+        if (!isNumber)
+            hour = nowLocal.time().hour();
+        if (hour >= 0 && hour <= 23)
+            lowerNotBelowZero(hourlyRevenue[hour], sum);
+        const QString weekday = weekdayName(nowLocal.date());
+        weekdayRevenue.set(weekday, std::max<qint64>(0, weekdayRevenue.value(weekday) - sum));
+        lowerNotBelowZero(charts[QStringLiteral("day")].values[std::clamp(hour - 9, 0, 11)], sum);
+        lowerNotBelowZero(charts[QStringLiteral("week")].values[6], sum);
+        lowerNotBelowZero(charts[QStringLiteral("month")].values[29], sum);
+    }
+
+    if (_bound() && receipt.docId)
+        repo().updateReceiptStatus(*receipt.docId);
+    if (&receipt != &passed)
+        passed = receipt;
+    notifyListeners();
+    return true;
+}
+
+qint64 AppState::repayClientDebt(Client& passed, qint64 amount)
+{
+    Client* entry = _entryById(clients, passed.id);
+    Client& client = entry ? *entry : passed;
+    if (amount <= 0 || client.debt <= 0)
+        return 0;
+    const qint64 taken = std::min(amount, client.debt);
+    client.debt -= taken;
+    shiftAddDebtRepaid(taken);
+    if (Account* box = _cashBox()) {
+        box->balance += taken;
+        if (_bound())
+            repo().adjustAccountBalance(box->id, taken);
+    }
+    if (_bound()) {
+        if (entry)
+            repo().adjustClientDebt(client.id, -taken);
+        else
+            qWarning().noquote() << "repayClientDebt: client" << client.id << "no longer exists, debt not stored";
+    }
+    if (&client != &passed)
+        passed = client;
+    notifyListeners();
+    return taken;
+}
+
+Shift AppState::openShift(qint64 openingCash)
+{
+    if (currentShift)
+        return *currentShift;
+    Shift shift;
+    shift.id = newShiftId();
+    shift.openedAt = now();
+    shift.openedBy = currentUser().name;
+    shift.openingCash = openingCash;
+    currentShift = shift;
+    if (_bound())
+        repo().saveShiftRaw(shiftToMap(shift));
+    notifyListeners();
+    return shift;
+}
+
+std::optional<Shift> AppState::closeShift(qint64 countedCash)
+{
+    if (!currentShift)
+        return std::nullopt;
+    Shift shift = *currentShift;
+    const QDateTime closedAt = now();
+    shift.expectedCash = cashBoxBalance();
+    shift.countedCash = countedCash;
+    shift.closedAt = closedAt;
+    shift.closedBy = currentUser().name;
+
+    const qint64 difference = shift.countedCash - shift.expectedCash;
+    if (difference != 0) {
+        TxItem tx;
+        tx.id = newTxId();
+        tx.date = shortDateTime(closedAt);
+        tx.type = difference >= 1 ? QStringLiteral("доход") : QStringLiteral("расход");
+        tx.category = QStringLiteral("Кассовые смены");
+        tx.comment = QStringLiteral("Расхождение при закрытии смены №%1").arg(shift.id);
+        tx.amount = difference;
+        tx.account = QStringLiteral("Денежный ящик");
+        addTransaction(tx);
+    }
+
+    closedShifts.prepend(shift);
+    currentShift.reset();
+    if (_bound())
+        repo().saveShiftRaw(shiftToMap(shift));
+    notifyListeners();
+    return shift;
+}
