@@ -1,8 +1,7 @@
 // The application's entry, called by the host once its window and services exist.
 
-#include "app/root_page.h"
+#include "app/screens/auth/app_startup.h"
 #include "app/theme.h"
-#include "app/widgets/navigation.h"
 #include "host/services/app_entry.h"
 #include "host/services/plugin_registry.h"
 #include "host/services/window_control.h"
@@ -17,8 +16,10 @@ extern "C" Q_DECL_EXPORT int tolmaro_app_main(const AppEntryArgs* args)
     if (!window)
         return 1;
     AppTheme::apply(*qApp);
-    window->setContent(new Navigator(new RootPage));
-    window->show();
-    window->focus();
+    // Lives as long as the program. Its state goes while the event loop ends, before the host
+    // takes down the services the state uses.
+    auto* runtime = new AppRuntime(window, args->registry);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, runtime, [runtime] { runtime->shutdown(); });
+    runtime->start();
     return 0;
 }

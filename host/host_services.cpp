@@ -41,7 +41,7 @@ FirebaseOptions HostCloudCore::options() const
     };
 }
 
-HostServices::HostServices(WindowControl* window) : window_(window), cloudCore_(hostDataDirectory())
+HostServices::HostServices() : cloudCore_(hostDataDirectory())
 {
     const FirebaseOptions options = cloudCore_.options();
     const QString dataDirectory = cloudCore_.dataDirectory();
@@ -68,7 +68,7 @@ void HostServices::openDocumentStore(const FirebaseOptions& options)
 
 HostServices::~HostServices() = default;
 
-void HostServices::registerAll(PluginRegistry& registry)
+void HostServices::registerAll(PluginRegistry& registry, WindowControl* window)
 {
     if (documentStore_)
         registry.add<firestore::DocumentStore>(documentStore_.get());
@@ -79,7 +79,7 @@ void HostServices::registerAll(PluginRegistry& registry)
     registry.add<CloudCore>(&cloudCore_);
     registry.add<FileStorage>(fileStorage_.get());
     registry.add<ScreenInfo>(&screenInfo_);
-    registry.add<WindowControl>(window_);
+    registry.add<WindowControl>(window);
     // Served by the host on every platform, so that staff accounts can be managed here too.
     registry.add<CallableFunctions>(functions_.get());
 }

@@ -40,15 +40,14 @@ private:
 // The platform services of the host, created once and registered in their fixed order.
 class HostServices {
 public:
-    explicit HostServices(WindowControl* window);
+    HostServices();
     ~HostServices();
 
-    void registerAll(PluginRegistry& registry);
+    void registerAll(PluginRegistry& registry, WindowControl* window);
 
 private:
     void openDocumentStore(const FirebaseOptions& options);
 
-    WindowControl* window_;
     HostFileDialog fileDialog_;
     HostScreenInfo screenInfo_;
     HostCloudCore cloudCore_;

@@ -69,12 +69,12 @@ int main(int argc, char** argv)
 
     int exitCode = 1;
     {
+        // The services outlive the window: the application's objects inside it use them.
+        HostServices services;
+        PluginRegistry registry;
         MainWindow window;
         QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
-
-        PluginRegistry registry;
-        HostServices services(&window);
-        services.registerAll(registry);
+        services.registerAll(registry, &window);
 
         AppEntryArgs args{entryArguments(QCoreApplication::arguments()), &registry};
         if (entry(&args) != 0) {

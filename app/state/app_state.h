@@ -10,6 +10,7 @@
 #include "app/data/repository_host.h"
 #include "app/models.h"
 #include "app/services/auth_service.h"
+#include "app/state/app_state_session.h"
 #include "app/state/ordered_totals.h"
 
 #include <QDateTime>
@@ -215,6 +216,35 @@ public:
     VenueRecords& records() override { return *this; }
     void notifyListeners() override { emit changed(); }
 
+    // ===== Session: restore, sign-in, registration, lock, device switches ==================
+    // (app_state_session.cpp). The flows report through authError/authBusy and their result:
+    // the signed-in employee's name, or none.
+
+    void setSessionTimeLimits(SessionTimeLimits limits) { _sessionLimits = std::move(limits); }
+    // The preferences file (INI); empty: the application's default preferences.
+    void setPreferencesFile(const QString& path) { _preferencesFile = path; }
+
+    QCoro::Task<void> restoreSession();
+    // Finds the user's venue and binds it; the failure of a step comes back.
+    QCoro::Task<firestore::Error> _bootstrapForUid(QString uid, std::optional<QString> signInName);
+    QCoro::Task<std::optional<QString>> loginByEmail(QString email, QString password);
+    QCoro::Task<std::optional<QString>> loginByStaffCode(QString login, QString code, QString password);
+    // Registers a new owner with a new venue and binds it.
+    QCoro::Task<std::optional<QString>> registerCafe(QString cafeName, QString email, QString ownerName,
+                                                     QString password, QString pin);
+    std::optional<QString> loginByPin(const QString& pin);
+    // None when the e-mail was sent, else the error text.
+    QCoro::Task<std::optional<QString>> resetPassword(QString email);
+    static QString _mapAuthError(const AuthError& error);
+    QCoro::Task<void> logout();
+    void lock();
+    QCoro::Task<void> loadKassaPrefs();
+    void setHourlyRentEnabled(bool value);
+    void setAskGuests(bool value);
+    QCoro::Task<void> _setWasSignedIn(bool value);
+    QCoro::Task<void> _saveKassaPref(QString key, bool value);
+
+    // ===== End of session =================================================================
 
 signals:
     // "Notify listeners": something in the state changed.
@@ -242,6 +272,21 @@ private:
     FirestoreRepository* _repo = nullptr;
     AuthService* _auth = nullptr;
 
+    // ===== Session (app_state_session.cpp) ================================================
+    // Every sign-in attempt (and every logout) takes the next number; only the newest attempt
+    // may bind, so a binding that completes after its time limit cannot join a retry.
+    bool _isNewestAttempt(quint64 attempt) const { return attempt == _signInAttempt; }
+    QCoro::Task<firestore::Error> _bindForAttempt(QString uid, std::optional<QString> signInName, quint64 attempt);
+    QCoro::Task<firestore::Error> _bindVenue(QString cafeId, quint64 attempt);
+    std::unique_ptr<QSettings> _preferences() const;
+    void _writeSwitchesToCafe();
+
+    SessionTimeLimits _sessionLimits;
+    QString _preferencesFile;
+    quint64 _signInAttempt = 0;
+    bool _bindingInFlight = false;
+    SettleNotice _bindingSettled;
+    // ===== End of session =================================================================
 };
 
 // The short Russian name of the date's weekday ("Пн" … "Вс").

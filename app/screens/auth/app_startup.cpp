@@ -1,0 +1,97 @@
+#include "app/screens/auth/app_startup.h"
+
+#include "app/screens/auth/auth_gate.h"
+#include "app/services/update_service.h"
+#include "app/state/app_state.h"
+#include "app/theme.h"
+#include "app/widgets/navigation.h"
+#include "cloud/auth/auth_backend.h"
+#include "cloud/firestore/api/document_store.h"
+#include "cloud/functions/callable_functions.h"
+#include "cloud/storage/file_storage.h"
+#include "host/services/plugin_registry.h"
+#include "host/services/window_control.h"
+
+#include <QDebug>
+#include <QPainter>
+
+namespace {
+
+// The empty page on the background colour that the window shows until the gate is ready.
+class BlankPage : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::color(AppTheme::background));
+    }
+};
+
+}  // namespace
+
+QCoro::Task<PlatformServices> cloudServicesFrom(const PluginRegistry* registry)
+{
+    PlatformServices services;
+    if (!registry)
+        co_return services;
+    services.documents = registry->find<firestore::DocumentStore>();
+    services.auth = registry->find<AuthBackend>();
+    services.files = registry->find<FileStorage>();
+    services.functions = registry->find<CallableFunctions>();
+    if (!services.documents)
+        qWarning().noquote() << "Firebase init failed: " +
+                                    registry->unavailableReason(QString::fromLatin1(firestore::DocumentStore::kServiceName));
+    co_return services;
+}
+
+AppRuntime::AppRuntime(WindowControl* window, const PluginRegistry* registry, StartupOptions options)
+    : window_(window), registry_(registry), options_(std::move(options)), windowService_(window)
+{
+}
+
+AppRuntime::~AppRuntime()
+{
+    shutdown();
+}
+
+QCoro::Task<void> AppRuntime::start()
+{
+    QPointer<AppRuntime> self(this);
+    navigator_ = new Navigator(new BlankPage);
+    window_->setContent(navigator_);
+    windowService_.setDialogContext(navigator_);
+    windowService_.initDesktopWindow();
+
+    // The time limit ends the wait only; the window stays empty meanwhile.
+    auto start = options_.startCloud ? options_.startCloud() : cloudServicesFrom(registry_);
+    const auto started = co_await awaitWithin(std::move(start), options_.cloudLimit, options_.sleep);
+    if (!self)
+        co_return;
+    PlatformServices services;
+    if (started)
+        services = *started;
+    else
+        qWarning().noquote() << QStringLiteral("Firebase init failed: the cloud layer did not start within %1 ms")
+                                    .arg(options_.cloudLimit.count());
+
+    UpdateService::instance().setMessenger(window_->window());
+    state_ = std::make_unique<AppState>(services);
+    if (options_.prepareState)
+        options_.prepareState(*state_);
+    state_->restoreSession();
+    state_->loadKassaPrefs();
+    if (!navigator_)
+        co_return;
+    gate_ = new AuthGate(*state_);
+    navigator_->setRoot(gate_);
+}
+
+void AppRuntime::shutdown()
+{
+    windowService_.setDialogContext(nullptr);
+    if (navigator_) {
+        navigator_->popToRoot();
+        navigator_->setRoot(new BlankPage);  // deletes the gate and its screens
+    }
+    state_.reset();
+}

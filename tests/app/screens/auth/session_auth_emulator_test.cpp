@@ -1,0 +1,99 @@
+// The sign-in flows with Firebase Authentication (the Auth emulator) and the embedded store.
+#include "cloud/auth/cloud_auth_backend.h"
+#include "tests/app/screens/auth/session_fixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using namespace sessiontest;
+
+namespace {
+
+const QString kProject = QStringLiteral("demo-tolmaro");
+
+// Empties the emulator's accounts, so every test starts from none.
+int clearEmulatorAccounts()
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1/emulator/v1/projects/%2/accounts")
+                                     .arg(qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST"), kProject)));
+    request.setRawHeader("Authorization", "Bearer owner");
+    QNetworkReply* reply = network.deleteResource(request);
+    testsupport::waitUntil([&] { return reply->isFinished(); }, 10000);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    delete reply;
+    return status;
+}
+
+class SessionWithAuthEmulator : public SessionFixture {
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("FIREBASE_AUTH_EMULATOR_HOST"))
+            GTEST_SKIP() << "FIREBASE_AUTH_EMULATOR_HOST is not set: start the Auth emulator (scripts/emulators/auth.sh)";
+        ASSERT_EQ(clearEmulatorAccounts(), 200);
+        SessionFixture::SetUp();
+        cloud = startCloudAuth();
+        state = makeState(cloud.get());
+    }
+
+    void TearDown() override
+    {
+        state.reset();
+        cloud.reset();
+        SessionFixture::TearDown();
+    }
+
+    std::unique_ptr<CloudAuthBackend> startCloudAuth()
+    {
+        return std::make_unique<CloudAuthBackend>(
+            CloudAuthBackend::optionsFor(QStringLiteral("fake-api-key"), kProject, dir.path()));
+    }
+
+    std::unique_ptr<CloudAuthBackend> cloud;
+};
+
+TEST_F(SessionWithAuthEmulator, RegisterRestoreSignInPinAndLogout)
+{
+    const QString cafeId = registerVenue(*state);
+    ASSERT_FALSE(cafeId.isEmpty());
+    ASSERT_TRUE(state->isFirestore());
+    const QString uid = cloud->currentUser().value_or(AuthUser{}).uid;
+    EXPECT_FALSE(uid.isEmpty());
+
+    // Restart: the session file brings the user back and the venue is bound without sign-in.
+    state.reset();
+    cloud = startCloudAuth();
+    state = makeState(cloud.get());
+    finish(state->restoreSession());
+    EXPECT_TRUE(state->isFirestore());
+    EXPECT_EQ(state->cafeId, cafeId);
+
+    // Lock, then the owner's PIN opens the register again.
+    state->lock();
+    EXPECT_FALSE(state->currentEmployee);
+    EXPECT_EQ(state->loginByPin("1234"), std::optional<QString>("Дилноза"));
+
+    // Sign-out unbinds; a wrong password is told in Russian; the right one binds again.
+    finish(state->logout());
+    EXPECT_FALSE(state->isFirestore());
+    EXPECT_FALSE(cloud->currentUser());
+    EXPECT_EQ(store->liveListeners, 0);
+    EXPECT_FALSE(run(state->loginByEmail("owner@cafe.uz", "wrong-one")));
+    EXPECT_EQ(state->authError, "Неверный логин или пароль");
+    EXPECT_EQ(run(state->loginByEmail(" owner@cafe.uz ", "secret1")), std::optional<QString>("Дилноза"));
+    EXPECT_EQ(cloud->currentUser().value_or(AuthUser{}).uid, uid);
+}
+
+TEST_F(SessionWithAuthEmulator, RegisteringTheSameEMailTwiceIsRefused)
+{
+    registerVenue(*state);
+    finish(state->logout());
+    EXPECT_FALSE(run(state->registerCafe("Второе", "owner@cafe.uz", "Имя", "secret2", "4321")));
+    EXPECT_EQ(state->authError, "E-mail уже зарегистрирован");
+    EXPECT_FALSE(state->authBusy);
+}
+
+}  // namespace
