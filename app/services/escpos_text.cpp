@@ -90,6 +90,8 @@ QString translit(const QString& text)
             out.append(u'N');
         else if (c == 0x00A0)
             out.append(u' ');
+        else if (c == 0x2212)
+            out.append(u'-');  // the minus of formatted numbers: a negative amount stays negative
         else if (c >= 32 && c <= 126)
             out.append(ch);
     }

@@ -17,8 +17,9 @@ QByteArray cmd(std::initializer_list<int> values);
 // to ASCII look-alikes and drops everything else, control characters included.
 QString cp866Safe(const QString& text);
 
-// Russian letters to Latin, « » to '"', "№" to "N", no-break space to a space; other printable
-// ASCII passes, everything else is dropped. The result is one byte per character.
+// Russian letters to Latin, « » to '"', "№" to "N", no-break space to a space, the minus sign
+// U+2212 to "-"; other printable ASCII passes, everything else is dropped. The result is one byte
+// per character.
 QString translit(const QString& text);
 
 // Quantity: whole numbers without decimals ("2"), otherwise the shortest decimal text that reads

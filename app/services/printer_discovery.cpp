@@ -29,6 +29,18 @@ bool isByte(const QString& text)
     return ok && value >= 0 && value <= 255 && !text.startsWith(u'+') && !text.startsWith(u'-');
 }
 
+// 10.0.0.0/8, 172.16.0.0/12 or 192.168.0.0/16, written as four decimal numbers. Only such a
+// network is swept: a public or carrier address would send probes to other people's machines.
+bool isPrivateIpv4(const QString& ip)
+{
+    const QStringList parts = ip.split(u'.');
+    if (parts.size() != 4 || !std::all_of(parts.cbegin(), parts.cend(), isByte))
+        return false;
+    const int first = parts[0].toInt();
+    const int second = parts[1].toInt();
+    return first == 10 || (first == 172 && second >= 16 && second <= 31) || (first == 192 && second == 168);
+}
+
 QList<NetworkInterfaceInfo> systemInterfaces()
 {
     QList<NetworkInterfaceInfo> out;
@@ -86,12 +98,15 @@ DiscoveryOptions DiscoveryOptions::forNetwork(const QString& network)
     QStringList parts = text.split(u'.');
     if (parts.size() == 4)
         parts.removeLast();
-    if (parts.size() != 3 || !std::all_of(parts.cbegin(), parts.cend(), isByte)) {
+    const bool loopback = !parts.isEmpty() && parts.first() == QLatin1String("127");
+    // Loopback for machines that must stay off real networks, else only a private network.
+    if (parts.size() != 3 || !std::all_of(parts.cbegin(), parts.cend(), isByte)
+        || !(loopback || isPrivateIpv4(parts.join(u'.') + QStringLiteral(".1")))) {
         options.networkInvalid = true;
         return options;
     }
     options.networkPrefix = parts.join(u'.');
-    if (parts.first() == QLatin1String("127")) {
+    if (loopback) {
         options.mdns.target = QHostAddress(QHostAddress::LocalHost);
         options.mdns.bindAddress = QHostAddress(QHostAddress::LocalHost);
     }
@@ -123,8 +138,7 @@ std::optional<QString> discoveryDeviceIp(const DiscoveryOptions& options)
     if (options.wifiAddress) {
         try {
             const std::optional<QString> wifi = options.wifiAddress();
-            if (wifi && wifi->contains(u'.') && !wifi->startsWith(QLatin1String("0."))
-                && !wifi->startsWith(QLatin1String("127.")))
+            if (wifi && isPrivateIpv4(*wifi))
                 return wifi;
         } catch (...) {
             // a failed query counts as no answer
@@ -142,8 +156,7 @@ std::optional<QString> discoveryDeviceIp(const DiscoveryOptions& options)
                 if (isWifi(iface) != wifiPass)
                     continue;
                 for (const QString& ip : iface.ipv4) {
-                    if (ip.startsWith(QLatin1String("192.168.")) || ip.startsWith(QLatin1String("10."))
-                        || ip.startsWith(QLatin1String("172.")))
+                    if (isPrivateIpv4(ip))
                         return ip;
                 }
             }

@@ -52,15 +52,16 @@ struct DiscoveryOptions {
     // Production options, with TOLMARO_DISCOVERY_NETWORK applied when it is set.
     static DiscoveryOptions fromEnvironment();
     // Options for a given network ("a.b.c.0/24", "a.b.c.d/24" or "a.b.c"); loopback networks
-    // keep DNS-SD on 127.0.0.1:5353.
+    // keep DNS-SD on 127.0.0.1:5353. A network that is neither loopback nor private is invalid.
     static DiscoveryOptions forNetwork(const QString& network);
 };
 
 // Progress goes from 0 to 1. Throws the Wi-Fi PrinterException when there is no usable address.
 QCoro::Task<QList<PrinterDevice>> discoverPrinters(std::function<void(double)> onProgress, DiscoveryOptions options);
 
-// The device's IPv4 address for discovery: the Wi-Fi address unless it is 0.x or 127.x, else
-// the first private-looking address, Wi-Fi-named interfaces first.
+// The device's IPv4 address for discovery, always in a private range (10/8, 172.16/12,
+// 192.168/16): the Wi-Fi address when it is one, else the first such address of the interfaces,
+// Wi-Fi-named interfaces first. None when there is no private address.
 std::optional<QString> discoveryDeviceIp(const DiscoveryOptions& options);
 
 QCoro::Task<QList<PrinterDevice>> discoverMdnsPrinters(DiscoveryOptions options);

@@ -28,7 +28,8 @@ QString socketErrorText(const QTcpSocket& socket)
 
 // Opens the connection; none on success, otherwise the error text.
 QCoro::Task<std::optional<QString>> connectSocket(QTcpSocket& socket, const QString& host, quint16 port,
-                                                  std::chrono::milliseconds timeout)
+                                                  std::chrono::milliseconds timeout,
+                                                  const PrinterTimeLimit& timeLimit)
 {
     const QHostAddress address(host);
     if (address.isNull())
@@ -38,7 +39,7 @@ QCoro::Task<std::optional<QString>> connectSocket(QTcpSocket& socket, const QStr
     wait.on(&socket, &QAbstractSocket::errorOccurred);
     socket.connectToHost(address, port);
     if (socket.state() != QAbstractSocket::ConnectedState)
-        co_await wait.wait(timeout);
+        co_await wait.wait(timeout, timeLimit);
     if (socket.state() == QAbstractSocket::ConnectedState)
         co_return std::nullopt;
     const QString error = socketErrorText(socket);
@@ -50,7 +51,7 @@ QCoro::Task<std::optional<QString>> connectSocket(QTcpSocket& socket, const QStr
 QCoro::Task<std::optional<QString>> attempt(QTcpSocket& socket, const QString& ip, const QByteArray& bytes,
                                             const PrinterTransportOptions& options)
 {
-    if (auto error = co_await connectSocket(socket, ip, options.port, options.connectTimeout))
+    if (auto error = co_await connectSocket(socket, ip, options.port, options.connectTimeout, options.timeLimit))
         co_return error;
     PrinterSignalWait wait;
     wait.on(&socket, &QIODevice::bytesWritten);
@@ -59,7 +60,7 @@ QCoro::Task<std::optional<QString>> attempt(QTcpSocket& socket, const QString& i
     if (socket.write(bytes) != bytes.size())
         co_return socketErrorText(socket);
     while (socket.bytesToWrite() > 0) {
-        const bool woken = co_await wait.wait(options.connectTimeout);
+        const bool woken = co_await wait.wait(options.connectTimeout, options.timeLimit);
         if (!woken)
             co_return QStringLiteral("Socket operation timed out");
         if (socket.state() != QAbstractSocket::ConnectedState)
@@ -78,7 +79,7 @@ QCoro::Task<void> closeSocket(QTcpSocket& socket, const PrinterTransportOptions&
     wait.on(&socket, &QAbstractSocket::errorOccurred);
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
-        co_await wait.wait(options.connectTimeout);
+        co_await wait.wait(options.connectTimeout, options.timeLimit);
     socket.abort();
 }
 
@@ -104,7 +105,10 @@ QCoro::Task<void> sendBytes(QString ip, QByteArray bytes, PrinterTransportOption
 QCoro::Task<bool> probeHost(QString host, std::chrono::milliseconds timeout, quint16 port)
 {
     QTcpSocket socket;
-    const bool connected = !(co_await connectSocket(socket, host, port, timeout)).has_value();
+    // Named, not a temporary: a callable built inside a co_await expression is destroyed twice
+    // by the compiler we build with.
+    const PrinterTimeLimit realTimer;
+    const bool connected = !(co_await connectSocket(socket, host, port, timeout, realTimer)).has_value();
     socket.abort();
     co_return connected;
 }

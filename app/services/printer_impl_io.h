@@ -3,14 +3,16 @@
 // The network transport of receipt printers: raw bytes to TCP port 9100 with one retry, and the
 // reachability probe used by discovery and the manual address check.
 
+#include "app/services/printer_signal_wait.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
-// Port and waits of the transport. Production uses the defaults; tests shorten the waits or
-// replace `pause`, and point `port` at their own listener.
+// Port, waits and time limits of the transport. Production uses the defaults; tests replace
+// `pause` and `timeLimit` (or shorten the durations) and point `port` at their own listener.
 struct PrinterTransportOptions {
     quint16 port = 9100;
     std::chrono::milliseconds connectTimeout{6000};  // also bounds the flush and the close
@@ -18,6 +20,8 @@ struct PrinterTransportOptions {
     std::chrono::milliseconds retryPause{350};
     // Every wait of the transport goes through this; empty means a real timer.
     std::function<QCoro::Task<void>(std::chrono::milliseconds)> pause;
+    // Every time limit (connect, flush, close) goes through this; empty means a real timer.
+    PrinterTimeLimit timeLimit;
 };
 
 // Sends the bytes unchanged; two attempts. Throws PrinterException

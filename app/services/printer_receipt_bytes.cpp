@@ -73,8 +73,10 @@ QByteArray buildReceiptViaGenerator(const ReceiptData& data, int paperMm, const 
     out += gen.hr('-');
     for (const ReceiptLine& line : data.lines) {
         out += gen.text(safe(line.name), left);
-        // Built from numbers only, so these two texts are not sanitised.
-        out += pair(7, quantityLine(line), left, groupNum(escpos::lineAmount(line.price, line.qty)), right);
+        // Numbers only, but a negative one carries the minus sign U+2212, which code page 866
+        // lacks: sanitised like every other text, so it prints as "-" instead of failing.
+        out += pair(7, safe(quantityLine(line)), left, safe(groupNum(escpos::lineAmount(line.price, line.qty))),
+                    right);
     }
     out += gen.hr('-');
     out += pair(7, safe(QStringLiteral("Подытог")), left, safe(sum(data.subtotal)), right);

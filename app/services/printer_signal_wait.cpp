@@ -22,14 +22,23 @@ void PrinterSignalWait::fire()
 
 QCoro::Task<bool> PrinterSignalWait::wait(std::chrono::milliseconds timeout)
 {
+    const PrinterTimeLimit realTimer;
+    co_return co_await wait(timeout, realTimer);
+}
+
+QCoro::Task<bool> PrinterSignalWait::wait(std::chrono::milliseconds timeout, const PrinterTimeLimit& timeLimit)
+{
     bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, [this, &timedOut] {
+    // Owns this wait's limit: a limit that ends after the wait is over finds its owner gone.
+    QObject limitOwner;
+    auto expire = [this, &timedOut] {
         timedOut = true;
         emit woken();
-    });
-    timer.start(timeout);
+    };
+    if (timeLimit)
+        timeLimit(timeout, &limitOwner, expire);
+    else
+        QTimer::singleShot(timeout, &limitOwner, expire);
     while (!_pending) {
         if (timedOut)
             co_return false;

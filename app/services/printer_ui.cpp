@@ -5,6 +5,7 @@
 #include "app/services/printer_spooler.h"
 #include "app/theme.h"
 #include "app/widgets/app_sheet.h"
+#include "app/widgets/icons.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
@@ -17,12 +18,6 @@
 #include <cmath>
 
 namespace {
-
-// Material Icons code points the picker needs beyond the kit's list.
-constexpr Icons::Icon kIconUsb = 0xe1e0;
-constexpr Icons::Icon kIconWifi = 0xe63e;
-constexpr Icons::Icon kIconRefresh = 0xe5d5;
-constexpr Icons::Icon kIconCheck = 0xe5ca;
 
 const QString kWifi = QStringLiteral("wifi");
 const QString kWindows = QStringLiteral("windows");
@@ -171,9 +166,9 @@ private:
             };
         };
         const bool windows = _kind == kWindows;
-        auto* usb = choiceButton(QStringLiteral("USB / Windows"), kIconUsb, windows, select(kWindows));
+        auto* usb = choiceButton(QStringLiteral("USB / Windows"), Icons::usb, windows, select(kWindows));
         usb->setObjectName(QStringLiteral("printerTabWindows"));
-        auto* wifi = choiceButton(QStringLiteral("Wi-Fi"), kIconWifi, !windows, select(kWifi));
+        auto* wifi = choiceButton(QStringLiteral("Wi-Fi"), Icons::wifi, !windows, select(kWifi));
         wifi->setObjectName(QStringLiteral("printerTabWifi"));
         return row({usb, wifi});
     }
@@ -224,7 +219,7 @@ private:
                 new AppLabel(subtitle, AppTheme::sans({.size = 13, .color = AppTheme::color(AppTheme::muted)})));
         layout->addLayout(texts, 1);
         if (marked) {
-            layout->addWidget(new IconLabel(kIconCheck, 22, AppTheme::color(AppTheme::success)));
+            layout->addWidget(new IconLabel(Icons::check, 22, AppTheme::color(AppTheme::success)));
         } else {
             auto* action = new AppLabel(_printAfterSelect ? QStringLiteral("Печать") : QStringLiteral("Выбрать"),
                 AppTheme::sans({.size = 14, .weight = 600, .color = AppTheme::color(AppTheme::accent)}));
@@ -322,7 +317,7 @@ private:
                                                    "чека и денежного ящика работают.")));
             for (const QString& name : _installed) {
                 _layout->addWidget(
-                    deviceRow(kIconUsb, {}, name, {}, false, _kind == kWindows && _savedWindows == name, [self, name] {
+                    deviceRow(Icons::usb, {}, name, {}, false, _kind == kWindows && _savedWindows == name, [self, name] {
                         if (self)
                             self->selectWindows(name);
                     }));
@@ -330,7 +325,7 @@ private:
         }
         auto* button = new SecondaryButton(QStringLiteral("Обновить список"), refresh);
         button->setObjectName(QStringLiteral("printerRefreshButton"));
-        button->setIconCode(kIconRefresh);
+        button->setIconCode(Icons::refresh);
         button->setFullWidth(true);
         _layout->addWidget(button);
     }

@@ -11,6 +11,7 @@ constexpr Icon add = 0xe145;
 constexpr Icon arrowBack = 0xe5c4;
 constexpr Icon autoAwesome = 0xe65f;
 constexpr Icon badge = 0xea67;
+constexpr Icon check = 0xe5ca;
 constexpr Icon checkCircle = 0xe86c;
 constexpr Icon chevronRight = 0xe5cc;
 constexpr Icon close = 0xe5cd;
@@ -26,10 +27,13 @@ constexpr Icon personAdd = 0xe7fe;
 constexpr Icon pointOfSale = 0xf17e;
 constexpr Icon print = 0xe8ad;
 constexpr Icon printDisabled = 0xe9cf;
+constexpr Icon refresh = 0xe5d5;
 constexpr Icon remove = 0xe15b;
 constexpr Icon search = 0xe8b6;
+constexpr Icon usb = 0xe1e0;
 constexpr Icon visibility = 0xe8f4;
 constexpr Icon visibilityOff = 0xe8f5;
 constexpr Icon warningAmber = 0xf083;
+constexpr Icon wifi = 0xe63e;
 
 }  // namespace Icons

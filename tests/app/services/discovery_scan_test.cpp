@@ -167,13 +167,14 @@ TEST(DiscoveryAddress, DeviceAddressRules)
         {QStringLiteral("wlan0"), {QStringLiteral("fe80::1"), QStringLiteral("192.168.1.7")}}};
     const Case cases[] = {
         {"wifi answer", QStringLiteral("192.168.5.9"), mixed, QStringLiteral("192.168.5.9")},
-        {"wifi any address", QStringLiteral("100.64.0.3"), mixed, QStringLiteral("100.64.0.3")},
+        {"wifi outside the private ranges", QStringLiteral("100.64.0.3"), mixed, QStringLiteral("192.168.1.7")},
         {"wifi loopback", QStringLiteral("127.0.0.1"), mixed, QStringLiteral("192.168.1.7")},
         {"wifi zero", QStringLiteral("0.0.0.0"), mixed, QStringLiteral("192.168.1.7")},
         {"wifi without dot", QStringLiteral("fe80::2"), mixed, QStringLiteral("192.168.1.7")},
         {"no wifi: wlan first", std::nullopt, mixed, QStringLiteral("192.168.1.7")},
-        {"172 any second number", std::nullopt, {{QStringLiteral("enp3s0"), {QStringLiteral("172.99.1.1")}}},
-            QStringLiteral("172.99.1.1")},
+        {"172 outside 172.16/12 skipped", std::nullopt,
+            {{QStringLiteral("enp3s0"), {QStringLiteral("172.99.1.1"), QStringLiteral("172.20.1.1")}}},
+            QStringLiteral("172.20.1.1")},
         {"wl prefix", std::nullopt,
             {{QStringLiteral("eth1"), {QStringLiteral("10.1.1.1")}},
                 {QStringLiteral("WLP2S0"), {QStringLiteral("10.2.2.2")}}},
@@ -196,6 +197,57 @@ TEST(DiscoveryAddress, DeviceAddressRules)
     EXPECT_EQ(discoveryDeviceIp(failing), std::nullopt);
 }
 
+TEST(DiscoveryAddress, OnlyPrivateRangesAreEverSwept)
+{
+    // Each address as the Wi-Fi answer and as the only interface address: the device address is
+    // the same in both, and only 10/8, 172.16/12 and 192.168/16 qualify.
+    struct Case {
+        const char* address;
+        bool privateRange;
+    };
+    const Case cases[] = {
+        {"10.0.0.1", true},
+        {"10.255.255.254", true},
+        {"172.16.0.1", true},
+        {"172.31.255.254", true},
+        {"192.168.0.1", true},
+        {"192.168.255.254", true},
+        {"172.15.255.254", false},
+        {"172.32.0.1", false},
+        {"172.99.1.1", false},
+        {"192.169.1.1", false},
+        {"192.167.1.1", false},
+        {"11.0.0.1", false},
+        {"100.64.0.3", false},  // carrier-grade NAT
+        {"203.0.113.5", false},
+        {"8.8.8.8", false},
+        {"169.254.1.1", false},
+        {"127.0.0.1", false},
+        {"0.0.0.0", false},
+        {"10.0.0", false},
+        {"10.0.0.1.5", false},
+        {"10.0.0.256", false},
+        {"10.0.0.-1", false},
+        {"fe80::1", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const QString address = QString::fromLatin1(c.address);
+        const std::optional<QString> expected
+            = c.privateRange ? std::optional<QString>(address) : std::optional<QString>();
+        DiscoveryOptions viaWifi;
+        viaWifi.wifiAddress = [address] { return std::optional<QString>(address); };
+        viaWifi.interfaces = [] { return QList<NetworkInterfaceInfo>(); };
+        EXPECT_EQ(discoveryDeviceIp(viaWifi), expected) << "wifi " << c.address;
+
+        DiscoveryOptions viaInterface;
+        viaInterface.interfaces = [address] {
+            return QList<NetworkInterfaceInfo> {{QStringLiteral("wlan0"), {address}}};
+        };
+        EXPECT_EQ(discoveryDeviceIp(viaInterface), expected) << "interface " << c.address;
+    }
+}
+
 TEST(DiscoveryAddress, ConfiguredNetworkAndPrefix)
 {
     struct Case {
@@ -212,6 +264,12 @@ TEST(DiscoveryAddress, ConfiguredNetworkAndPrefix)
         {"127.0.0.0.0", nullptr},
         {"", nullptr},
         {"127.0.-1.0/24", nullptr},
+        {"10.1.2.0/24", "10.1.2"},
+        {"172.16.9.0/24", "172.16.9"},
+        {"192.168.5.0/24", "192.168.5"},
+        {"172.32.0.0/24", nullptr},  // public networks are never swept
+        {"8.8.8.0/24", nullptr},
+        {"100.64.0.0/24", nullptr},
     };
     for (const Case& c : cases) {
         const DiscoveryOptions options = DiscoveryOptions::forNetwork(QString::fromLatin1(c.text));

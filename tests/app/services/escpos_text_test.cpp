@@ -90,7 +90,8 @@ TEST(EscposText, TranslitMapsSignsAndDropsTheRest)
         {QStringLiteral("12\u00A0000\u00A0сум"), QStringLiteral("12 000 sum")},
         {QStringLiteral("Ўрик Қовун"), QStringLiteral("rik ovun")},
         {QStringLiteral("Чай ☕\r\n"), QStringLiteral("Chay ")},
-        {QStringLiteral("−5"), QStringLiteral("5")},
+        {QStringLiteral("\u22125 000\u00A0сум"), QStringLiteral("-5 000 sum")},  // the minus sign stays
+        {QStringLiteral("a\u2013b\u2014c"), QStringLiteral("abc")},
         {QStringLiteral("ДОЛЖНИКИ"), QStringLiteral("DOLZhNIKI")},
     };
     for (const Case& c : cases)

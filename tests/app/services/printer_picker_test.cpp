@@ -150,10 +150,37 @@ ReceiptData receipt()
 
 TEST(PrinterPickerIp, LooksLikeIp)
 {
-    for (const char* good : {"192.168.1.100", "0.0.0.0", "255.255.255.255", "127.0.0.1"})
-        EXPECT_TRUE(looksLikeIp(QString::fromLatin1(good))) << good;
-    for (const char* bad : {"192.168.1", "1.2.3.4.5", "1..2.3", "1.2.3.256", "1.2.3.-1", "a.b.c.d", "", "1.2.3.4 "})
-        EXPECT_FALSE(looksLikeIp(QString::fromLatin1(bad))) << bad;
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"192.168.1.100", true},
+        {"0.0.0.0", true},
+        {"255.255.255.255", true},
+        {"127.0.0.1", true},
+        {"010.001.002.003", true},  // each part reads as a whole number
+        {"192.168.1", false},       // three parts
+        {"1.2.3.4.5", false},       // five parts
+        {"1..2.3", false},          // an empty part
+        {"1.2.3.", false},
+        {".1.2.3", false},
+        {"1.2.3.256", false},
+        {"256.1.1.1", false},
+        {"1.2.3.-1", false},
+        {"1.2.3.+4", false},
+        {"1.2.3.4x", false},
+        {"a.b.c.d", false},
+        {"1,2,3,4", false},
+        {"1.2.3.0x1", false},
+        {"1.2.3.1e2", false},
+        {"99999999999.1.1.1", false},
+        {"", false},
+        {"1.2.3.4 ", false},  // the field's text is trimmed before, not here
+        {"1.2. 3.4", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(looksLikeIp(QString::fromLatin1(c.text)), c.accepted) << c.text;
 }
 
 TEST_F(PrinterPickerTest, OpensOnTheSavedKindAndListsInstalledPrinters)

@@ -4,9 +4,13 @@
 #include "printer_test_support.h"
 #include "tests/support/run_task.h"
 
+#include <QPointer>
 #include <QTcpServer>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -26,6 +30,77 @@ PrinterTransportOptions fastOptions(quint16 port)
     options.holdAfterWrite = 0ms;
     options.retryPause = 0ms;
     return options;
+}
+
+// Time limits that end only when the test says so. Every limit asked for is recorded.
+class ManualTimeLimits {
+public:
+    PrinterTimeLimit hook()
+    {
+        return [this](std::chrono::milliseconds limit, QObject* owner, std::function<void()> expire) {
+            requested.push_back(limit);
+            _running.push_back({QPointer<QObject>(owner), std::move(expire)});
+        };
+    }
+
+    bool anyRunning() const
+    {
+        return std::any_of(_running.cbegin(), _running.cend(), [](const Running& r) { return !r.owner.isNull(); });
+    }
+
+    // Ends every limit that is still running.
+    void expireRunning()
+    {
+        std::vector<Running> running;
+        running.swap(_running);
+        for (Running& r : running) {
+            if (r.owner)
+                r.expire();
+        }
+    }
+
+    // Runs the event loop until the transport is stuck: a limit runs and no new one has been
+    // asked for during three quiet turns in a row, or `finished` holds.
+    bool waitUntilStuck(const bool& finished)
+    {
+        int quietTurns = 0;
+        for (int turn = 0; turn < 600 && quietTurns < 3; ++turn) {
+            const std::size_t before = requested.size();
+            testsupport::waitUntil([&] { return finished; }, 50);
+            if (finished)
+                return true;
+            quietTurns = requested.size() == before && anyRunning() ? quietTurns + 1 : 0;
+        }
+        return quietTurns >= 3;
+    }
+
+    std::vector<std::chrono::milliseconds> requested;
+
+private:
+    struct Running {
+        QPointer<QObject> owner;
+        std::function<void()> expire;
+    };
+    std::vector<Running> _running;
+};
+
+// Sends with the given options, ending each time limit whenever the transport is stuck, until the
+// send is over; the PrinterException text, or kNoFailure.
+QString sendEndingStuckLimits(const QByteArray& bytes, const PrinterTransportOptions& options, ManualTimeLimits& limits)
+{
+    bool finished = false;
+    std::optional<QString> failure;
+    auto run = [&]() -> QCoro::Task<void> {
+        failure = co_await printertest::failureOf(sendBytes(QStringLiteral("127.0.0.1"), bytes, options));
+        finished = true;
+    };
+    auto task = run();
+    while (!finished) {
+        if (!limits.waitUntilStuck(finished))
+            return QStringLiteral("<neither finished nor stuck>");
+        limits.expireRunning();
+    }
+    return failure.value_or(kNoFailure);
 }
 
 }  // namespace
@@ -135,7 +210,7 @@ TEST(PrinterTransport, PrinterClosingMidSendGetsEverythingAgainOnTheSecondAttemp
     EXPECT_EQ(received, bytes);
 }
 
-TEST(PrinterTransport, SilentPrinterTimesOut)
+TEST(PrinterTransport, SilentPrinterFailsAfterTheSixSecondConnectLimitTwice)
 {
     // A listener with a full backlog that never accepts: further connection attempts hang until
     // our time limit passes, as with a printer that does not answer.
@@ -150,11 +225,58 @@ TEST(PrinterTransport, SilentPrinterTimesOut)
     }
     testsupport::drainEvents();
 
-    PrinterTransportOptions options = fastOptions(server.serverPort());
-    options.connectTimeout = 200ms;
-    EXPECT_EQ(runTask(probeHost(QStringLiteral("127.0.0.1"), 200ms, server.serverPort())), false);
-    EXPECT_EQ(failureText(sendBytes(QStringLiteral("127.0.0.1"), QByteArray("x"), options)),
+    ManualTimeLimits limits;
+    std::vector<std::chrono::milliseconds> pauses;
+    PrinterTransportOptions options;  // the production limits, ended by the test
+    options.port = server.serverPort();
+    options.timeLimit = limits.hook();
+    options.pause = [&pauses](std::chrono::milliseconds d) -> QCoro::Task<void> {
+        pauses.push_back(d);
+        co_return;
+    };
+
+    EXPECT_EQ(sendEndingStuckLimits(QByteArray("x"), options, limits),
         QStringLiteral("Printerga ulanib bo'lmadi (127.0.0.1): Socket operation timed out"));
+    EXPECT_EQ(limits.requested, (std::vector<std::chrono::milliseconds> {6000ms, 6000ms}));
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds> {350ms, 350ms}));
+
+    // The probe ends at its own limit.
+    EXPECT_EQ(runTask(probeHost(QStringLiteral("127.0.0.1"), 200ms, server.serverPort())), false);
+}
+
+TEST(PrinterTransport, PrinterThatAcceptsButNeverReadsFailsAtTheSixSecondLimit)
+{
+    // The printer takes each connection and then reads nothing, so the bytes fill the socket
+    // buffers and the flush never finishes.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> accepted;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            socket->setReadBufferSize(1);  // Qt stops reading from the system once this is full
+            accepted.push_back(socket);
+        }
+    });
+
+    ManualTimeLimits limits;
+    std::vector<std::chrono::milliseconds> pauses;
+    PrinterTransportOptions options;  // the production limits, ended by the test
+    options.port = server.serverPort();
+    options.timeLimit = limits.hook();
+    options.pause = [&pauses](std::chrono::milliseconds d) -> QCoro::Task<void> {
+        pauses.push_back(d);
+        co_return;
+    };
+    const QByteArray bytes(32 * 1024 * 1024, 'a');  // far more than the buffers of both ends
+
+    EXPECT_EQ(sendEndingStuckLimits(bytes, options, limits),
+        QStringLiteral("Printerga ulanib bo'lmadi (127.0.0.1): Socket operation timed out"));
+    EXPECT_EQ(accepted.size(), 2u);  // both attempts got through to the printer
+    ASSERT_FALSE(limits.requested.empty());
+    for (const auto limit : limits.requested)
+        EXPECT_EQ(limit, 6000ms);
+    // The hold after a finished write never came; the retry pause followed both attempts.
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds> {350ms, 350ms}));
 }
 
 TEST(PrinterTransport, NamesAreNeverLookedUp)
