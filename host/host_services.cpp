@@ -1,6 +1,8 @@
 #include "host/host_services.h"
 
 #include "cloud/auth/auth_factory.h"
+#include "cloud/firestore/cloud_backend/cloud_store.h"
+#include "cloud/firestore/cloud_backend/id_token_cache.h"
 #include "cloud/firestore/embedded_store.h"
 #include "cloud/functions/functions_factory.h"
 #include "cloud/storage/storage_factory.h"
@@ -45,21 +47,26 @@ HostServices::HostServices() : cloudCore_(hostDataDirectory())
 {
     const FirebaseOptions options = cloudCore_.options();
     const QString dataDirectory = cloudCore_.dataDirectory();
-    openDocumentStore(options);
     auth_ = createAuthBackend(options, dataDirectory);
+    openDocumentStore(options);
     fileStorage_ = createFileStorage(options, dataDirectory, auth_.get());
     functions_ = createCallableFunctions(options, dataDirectory, auth_.get(), documentStore_.get());
 }
 
 void HostServices::openDocumentStore(const FirebaseOptions& options)
 {
-    if (options.isCloud()) {
-        documentStoreProblem_ = QStringLiteral("облачная база данных ещё не подключена");
-        return;
-    }
-    const QString file = QDir(cloudCore_.dataDirectory()).filePath(QStringLiteral("tolmaro.db"));
     firestore::Error error;
-    documentStore_ = firestore::EmbeddedStore::open(file, &error);
+    QString file;
+    if (options.isCloud()) {
+        // The cloud database keeps its offline cache and queue of pending writes in a file of its own.
+        file = QDir(cloudCore_.dataDirectory()).filePath(QStringLiteral("cloud_cache.db"));
+        idTokens_ = std::make_unique<firestore::cloud::IdTokenCache>(auth_.get());
+        documentStore_ = firestore::CloudStore::open(
+            file, firestore::remote::RemoteSettings::fromEnvironment(options.projectId), idTokens_->provider(), &error);
+    } else {
+        file = QDir(cloudCore_.dataDirectory()).filePath(QStringLiteral("tolmaro.db"));
+        documentStore_ = firestore::EmbeddedStore::open(file, &error);
+    }
     if (!documentStore_) {
         documentStoreProblem_ = QStringLiteral("не удалось открыть базу данных %1: %2").arg(file, error.message);
         qWarning("%s", qPrintable(documentStoreProblem_));

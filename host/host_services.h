@@ -14,6 +14,9 @@ class PluginRegistry;
 class WindowControl;
 namespace firestore {
 class DocumentStore;
+namespace cloud {
+class IdTokenCache;
+}
 }
 
 class HostFileDialog : public FileDialog {
@@ -54,6 +57,8 @@ private:
     std::unique_ptr<firestore::DocumentStore> documentStore_;
     QString documentStoreProblem_;
     std::unique_ptr<AuthBackend> auth_;
+    // Hands the signed-in user's ID token to the cloud database; gone before the auth backend.
+    std::unique_ptr<firestore::cloud::IdTokenCache> idTokens_;
     std::unique_ptr<FileStorage> fileStorage_;
     std::unique_ptr<CallableFunctions> functions_;
 };

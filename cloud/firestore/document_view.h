@@ -23,6 +23,14 @@ public:
     // Every document of the query's collection (or collection group, below its parent path),
     // unfiltered and in no particular order; QueryEngine filters, orders and limits them.
     virtual Result<QList<StoredDocument>> readCollection(const QuerySpec& query) = 0;
+
+    // Whether the document as read carries local writes that the server has not acknowledged
+    // yet (snapshot metadata). Without a server there are none.
+    virtual bool hasPendingWrites(const QString& path) const
+    {
+        Q_UNUSED(path);
+        return false;
+    }
 };
 
 }  // namespace firestore

@@ -16,12 +16,14 @@ struct EventManager::Listener {
     DocumentCallback onDocument;
     QueryCallback onQuery;
     Error error;  // reported once instead of a result
+    EventManager::FromCache fromCache;
 
     bool active = true;
     bool dirty = true;  // the first result is due
     bool delivered = false;
     QStringList lastPaths;  // the last delivered result: paths and encoded data
     QList<QByteArray> lastData;
+    bool lastFromCache = false;
 
     bool concerns(const QString& documentPath, const QString& parentPath) const
     {
@@ -43,16 +45,17 @@ EventManager::~EventManager()
         listener->active = false;
 }
 
-ListenerRegistration EventManager::listenDocument(const QString& path, DocumentCallback callback, Error error)
+ListenerRegistration EventManager::listenDocument(const QString& path, DocumentCallback callback, Error error, FromCache fromCache)
 {
     auto listener = std::make_shared<Listener>();
     listener->documentPath = path;
     listener->onDocument = std::move(callback);
     listener->error = std::move(error);
+    listener->fromCache = std::move(fromCache);
     return add(std::move(listener));
 }
 
-ListenerRegistration EventManager::listenQuery(const QuerySpec& query, QueryCallback callback, Error error)
+ListenerRegistration EventManager::listenQuery(const QuerySpec& query, QueryCallback callback, Error error, FromCache fromCache)
 {
     auto listener = std::make_shared<Listener>();
     listener->isQuery = true;
@@ -60,6 +63,7 @@ ListenerRegistration EventManager::listenQuery(const QuerySpec& query, QueryCall
     listener->collectionPath = paths::join(query.parentPath, query.collectionId);
     listener->onQuery = std::move(callback);
     listener->error = std::move(error);
+    listener->fromCache = std::move(fromCache);
     return add(std::move(listener));
 }
 
@@ -170,23 +174,30 @@ void EventManager::refresh(Listener& listener)
         paths.append(document.path);
         data.append(document.encoded);
     }
-    if (listener.delivered && paths == listener.lastPaths && data == listener.lastData)
+    const bool fromCache = listener.fromCache && listener.fromCache();
+    if (listener.delivered && paths == listener.lastPaths && data == listener.lastData && fromCache == listener.lastFromCache)
         return;
     listener.delivered = true;
     listener.lastPaths = std::move(paths);
     listener.lastData = std::move(data);
+    listener.lastFromCache = fromCache;
 
     if (!listener.isQuery) {
-        DocumentSnapshot snapshot{listener.documentPath, !documents.isEmpty(), {}, {}};
+        const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(listener.documentPath)};
+        DocumentSnapshot snapshot{listener.documentPath, !documents.isEmpty(), {}, metadata};
         if (snapshot.exists)
             snapshot.data = std::move(documents.first().data);
         listener.onDocument(snapshot, Error{});
         return;
     }
     QuerySnapshot snapshot;
+    snapshot.metadata.fromCache = fromCache;
     snapshot.documents.reserve(documents.size());
-    for (StoredDocument& document : documents)
-        snapshot.documents.append(DocumentSnapshot{std::move(document.path), true, std::move(document.data), {}});
+    for (StoredDocument& document : documents) {
+        const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(document.path)};
+        snapshot.metadata.hasPendingWrites = snapshot.metadata.hasPendingWrites || metadata.hasPendingWrites;
+        snapshot.documents.append(DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata});
+    }
     listener.onQuery(snapshot, Error{});
 }
 

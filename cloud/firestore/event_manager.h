@@ -14,6 +14,11 @@ namespace firestore {
 // from the view and delivers it when it differs from the last one delivered (data and types
 // compared exactly, through the encoded bytes).
 //
+// Snapshot metadata: each document says whether it carries unacknowledged writes (asked of the
+// view); a listener given a fromCache function says whether its data is only local, and a change
+// of that alone is delivered too (the server confirmed the cached result, or the connection was
+// lost). Without one, snapshots are never from the cache.
+//
 // Delivery runs on the thread that owns this object, never inside the call that registered or
 // changed something, one callback at a time. A listener removed before its turn gets nothing,
 // even when its snapshot was already due. Changes of one batch are reported together, so a
@@ -24,8 +29,9 @@ public:
     ~EventManager() override;
 
     // A listener registered with an error reports it once (asynchronously) and stays silent.
-    ListenerRegistration listenDocument(const QString& path, DocumentCallback callback, Error error = {});
-    ListenerRegistration listenQuery(const QuerySpec& query, QueryCallback callback, Error error = {});
+    using FromCache = std::function<bool()>;
+    ListenerRegistration listenDocument(const QString& path, DocumentCallback callback, Error error = {}, FromCache fromCache = {});
+    ListenerRegistration listenQuery(const QuerySpec& query, QueryCallback callback, Error error = {}, FromCache fromCache = {});
 
     void documentsChanged(const QStringList& documentPaths);
     // Something changed that cannot be narrowed down: every listener re-reads.

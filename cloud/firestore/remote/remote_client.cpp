@@ -102,9 +102,20 @@ void RemoteClient::setBackoff(Backoff backoff)
     nextDelayMs_ = backoff_.initialMs;
 }
 
-bool RemoteClient::isConnected(bool tryToConnect) const
+RemoteClient::Connection RemoteClient::connection(bool tryToConnect) const
 {
-    return channel_->GetState(tryToConnect) == GRPC_CHANNEL_READY;
+    switch (channel_->GetState(tryToConnect)) {
+    case GRPC_CHANNEL_READY:
+        return Connection::Connected;
+    case GRPC_CHANNEL_CONNECTING:
+        return Connection::Connecting;
+    case GRPC_CHANNEL_IDLE:
+        return Connection::Idle;
+    case GRPC_CHANNEL_TRANSIENT_FAILURE:
+    case GRPC_CHANNEL_SHUTDOWN:
+        break;
+    }
+    return Connection::Failing;
 }
 
 std::unique_ptr<grpc::ClientContext> RemoteClient::newContext(bool withDeadline) const
@@ -164,11 +175,12 @@ QCoro::Task<Result<QList<RemoteDocument>>> RemoteClient::batchGet(QStringList pa
     auto* reader = new CollectingReader<v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>(call);
     stub_->async()->BatchGetDocuments(call->context.get(), &call->request, reader);
     reader->start();
+    // Nothing of the client is used after the wait: it may have been destroyed meanwhile.
+    const DatabaseId database = settings_.database;
     const grpc::Status status = co_await future;
     if (!status.ok())
         co_return failure<QList<RemoteDocument>>(errorFromStatus(status));
 
-    const DatabaseId database = settings_.database;
     QHash<QString, RemoteDocument> byPath;
     for (const auto& response : call->responses) {
         RemoteDocument document;
@@ -205,11 +217,12 @@ QCoro::Task<Result<QueryResult>> RemoteClient::runQuery(QuerySpec query)
     auto* reader = new CollectingReader<v1::RunQueryRequest, v1::RunQueryResponse>(call);
     stub_->async()->RunQuery(call->context.get(), &call->request, reader);
     reader->start();
+    // Nothing of the client is used after the wait: it may have been destroyed meanwhile.
+    const DatabaseId database = settings_.database;
     const grpc::Status status = co_await future;
     if (!status.ok())
         co_return failure<QueryResult>(errorFromStatus(status));
 
-    const DatabaseId database = settings_.database;
     QueryResult result;
     for (const auto& response : call->responses) {
         if (response.has_read_time())

@@ -63,10 +63,12 @@ public:
 
     // True while the Listen stream is open and the server has answered on it.
     bool isOnline() const { return online_; }
-    // True while the channel to the server is connected. A call started while it is not connected
-    // fails without reaching the server; one started while it is may have reached it even when it
-    // fails. With tryToConnect an idle channel starts connecting.
-    bool isConnected(bool tryToConnect = false) const;
+    // The state of the channel to the server. A call started while it is not Connected fails
+    // without reaching the server (or waits for the connection); one started while it is may
+    // have reached the server even when it fails. With tryToConnect an idle channel starts
+    // connecting.
+    enum class Connection { Idle, Connecting, Connected, Failing };
+    Connection connection(bool tryToConnect = false) const;
 
 signals:
     void onlineChanged(bool online);

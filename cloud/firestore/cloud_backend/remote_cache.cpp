@@ -1,0 +1,100 @@
+#include "cloud/firestore/cloud_backend/remote_cache.h"
+
+#include "cloud/firestore/query_engine.h"
+#include "cloud/firestore/value_codec.h"
+
+namespace firestore::cloud {
+
+qint64 RemoteCache::updateTime(const QString& path)
+{
+    Result<std::optional<StoredDocument>> read = store_->readDocument(path);
+    return read.ok() && read.value ? read.value->updateTimeMicros : 0;
+}
+
+Result<QStringList> RemoteCache::apply(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime)
+{
+    QStringList changed;
+    if (documents.isEmpty() && removed.isEmpty())
+        return {changed, {}};
+    if (Error e = store_->beginWrite(); !e.ok())
+        return {changed, e};
+    auto fail = [this](const Error& e) {
+        store_->rollbackWrite();
+        return Result<QStringList>{{}, e};
+    };
+    auto remove = [&](const QString& path, Timestamp seenAt) -> Error {
+        Result<std::optional<StoredDocument>> cached = store_->readDocument(path);
+        if (!cached.ok())
+            return cached.error;
+        if (!cached.value || cached.value->updateTimeMicros > seenAt.micros)
+            return {};
+        changed.append(path);
+        return store_->removeDocument(path);
+    };
+    for (const remote::RemoteDocument& document : documents) {
+        if (!document.exists) {
+            if (Error e = remove(document.path, document.readTime.micros ? document.readTime : readTime); !e.ok())
+                return fail(e);
+            continue;
+        }
+        Result<std::optional<StoredDocument>> cached = store_->readDocument(document.path);
+        if (!cached.ok())
+            return fail(cached.error);
+        const QByteArray encoded = codec::encodeDocument(document.data);
+        if (cached.value) {
+            if (cached.value->updateTimeMicros > document.updateTime.micros)
+                continue;
+            if (cached.value->updateTimeMicros == document.updateTime.micros && cached.value->encoded == encoded)
+                continue;
+        }
+        if (Error e = store_->putDocument(document.path, encoded, document.updateTime.micros); !e.ok())
+            return fail(e);
+        if (!cached.value || cached.value->encoded != encoded)
+            changed.append(document.path);
+    }
+    for (const QString& path : removed) {
+        if (Error e = remove(path, readTime); !e.ok())
+            return fail(e);
+    }
+    if (Error e = store_->commitWrite(); !e.ok())
+        return {{}, e};
+    return {changed, {}};
+}
+
+Result<QStringList> RemoteCache::store(const QMap<QString, std::optional<Document>>& documents, const QMap<QString, qint64>& updateTimes)
+{
+    QStringList changed;
+    if (documents.isEmpty())
+        return {changed, {}};
+    if (Error e = store_->beginWrite(); !e.ok())
+        return {changed, e};
+    for (auto it = documents.constBegin(); it != documents.constEnd(); ++it) {
+        const Error e = it.value() ? store_->putDocument(it.key(), codec::encodeDocument(*it.value()), updateTimes.value(it.key()))
+                                   : store_->removeDocument(it.key());
+        if (!e.ok()) {
+            store_->rollbackWrite();
+            return {{}, e};
+        }
+        changed.append(it.key());
+    }
+    if (Error e = store_->commitWrite(); !e.ok())
+        return {{}, e};
+    return {changed, {}};
+}
+
+Result<QStringList> RemoteCache::missingFrom(const QuerySpec& query, const QSet<QString>& serverPaths)
+{
+    QStringList missing;
+    if (query.limit >= 0 && serverPaths.size() >= query.limit)
+        return {missing, {}};
+    Result<QList<StoredDocument>> cached = store_->readCollection(query);
+    if (!cached.ok())
+        return {missing, cached.error};
+    for (const StoredDocument& document : cached.value) {
+        if (!serverPaths.contains(document.path) && QueryEngine::matches(query, document.data))
+            missing.append(document.path);
+    }
+    return {missing, {}};
+}
+
+}  // namespace firestore::cloud

@@ -1,0 +1,299 @@
+// The cloud store against the emulator: latency compensation, two registers, outages, restarts
+// with queued writes, batches in doubt and writes the server refuses.
+#include "cloud_store_fixture.h"
+#include "tcp_forwarder.h"
+
+#include "cloud/firestore/cloud_backend/mutation_queue.h"
+#include "cloud/firestore/cloud_backend/remote_cache.h"
+#include "cloud/firestore/local_store.h"
+
+namespace firestore::testing {
+namespace {
+
+using testsupport::runTask;
+using testsupport::waitUntil;
+
+// Keeps every snapshot of a document listener.
+struct DocumentRecorder {
+    QList<DocumentSnapshot> snapshots;
+    QList<Error> errors;
+
+    DocumentCallback callback()
+    {
+        return [this](const DocumentSnapshot& snapshot, const Error& error) {
+            if (error.ok())
+                snapshots.append(snapshot);
+            else
+                errors.append(error);
+        };
+    }
+    qint64 lastN() const { return snapshots.isEmpty() ? -1 : snapshots.last().data.value("n").toLongLong(); }
+};
+
+struct QueryRecorder {
+    QList<QuerySnapshot> snapshots;
+
+    QueryCallback callback()
+    {
+        return [this](const QuerySnapshot& snapshot, const Error& error) {
+            EXPECT_TRUE(error.ok()) << error.toString().toStdString();
+            snapshots.append(snapshot);
+        };
+    }
+    QStringList lastIds() const
+    {
+        QStringList ids;
+        if (!snapshots.isEmpty()) {
+            for (const DocumentSnapshot& document : snapshots.last().documents)
+                ids.append(document.id());
+        }
+        return ids;
+    }
+};
+
+Write setN(const QString& path, qint64 n)
+{
+    return Write{WriteKind::Set, path, {{"n", n}}};
+}
+
+Write addToN(const QString& path, qint64 by)
+{
+    return Write{WriteKind::Merge, path, {{"n", increment(by)}}};
+}
+
+// A relay in front of the emulator: closing it is an outage for the stores behind it.
+class RelayTest : public CloudStoreTest {
+protected:
+    void SetUp() override
+    {
+        CloudStoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QStringList hostAndPort = host_.split(QLatin1Char(':'));
+        ASSERT_EQ(hostAndPort.size(), 2);
+        relay_ = std::make_unique<TcpForwarder>(hostAndPort[0], quint16(hostAndPort[1].toUInt()));
+        ASSERT_TRUE(relay_->listen());
+        port_ = relay_->port();
+    }
+
+    QString relayHost() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    void cut() { relay_->close(); }
+    void restore() { ASSERT_TRUE(relay_->listen(port_)); }
+
+    std::unique_ptr<TcpForwarder> relay_;
+    quint16 port_ = 0;
+};
+
+TEST_F(CloudStoreTest, ALocalWriteIsSeenAtOnceThenConfirmed)
+{
+    serverCommit({setN("items/a", 1)});
+    auto store = openStore("a");
+    DocumentRecorder recorder;
+    auto registration = store->listenDocument("items/a", recorder.callback());
+    EXPECT_TRUE(recorder.snapshots.isEmpty());
+    // The first snapshot comes from the (empty) cache and says so; then the server's.
+    ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty(); }, kServerWaitMs));
+    EXPECT_TRUE(recorder.snapshots.first().metadata.fromCache);
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastN() == 1 && !recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
+
+    QCoro::Task<Error> write = store->commit({addToN("items/a", 5)});
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastN() == 6; }, kServerWaitMs));
+    const Error error = runTask(std::move(write), kServerWaitMs).value();
+    EXPECT_TRUE(error.ok()) << error.toString().toStdString();
+    EXPECT_EQ(store->pendingBatchCount(), 0);
+    EXPECT_EQ(serverDocument("items/a")->value("n").toLongLong(), 6);
+
+    const Result<DocumentSnapshot> read = runTask(store->getDocument("items/a"), kServerWaitMs).value();
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value.data.value("n").toLongLong(), 6);
+    EXPECT_FALSE(read.value.metadata.hasPendingWrites);
+    EXPECT_FALSE(read.value.metadata.fromCache);
+    EXPECT_TRUE(recorder.errors.isEmpty());
+}
+
+TEST_F(CloudStoreTest, TwoRegistersSeeEachOthersWritesAndIncrementsAddUp)
+{
+    auto first = openStore("first");
+    auto second = openStore("second");
+    QueryRecorder firstItems, secondItems;
+    QuerySpec items;
+    items.collectionId = "items";
+    items.orders = {{"n", false}};
+    auto r1 = first->listenQuery(items, firstItems.callback());
+    auto r2 = second->listenQuery(items, secondItems.callback());
+    ASSERT_TRUE(waitUntil([&] { return !firstItems.snapshots.isEmpty() && !secondItems.snapshots.isEmpty(); }, kServerWaitMs));
+
+    ASSERT_TRUE(runTask(first->commit({setN("items/a", 1)}), kServerWaitMs).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return secondItems.lastIds() == QStringList{"a"}; }, kServerWaitMs));
+    ASSERT_TRUE(runTask(second->commit({setN("items/b", 0)}), kServerWaitMs).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return firstItems.lastIds() == QStringList({"b", "a"}); }, kServerWaitMs));
+
+    // Both registers add to one counter at the same time.
+    QCoro::Task<Error> fromFirst = first->commit({addToN("counters/c", 3)});
+    QCoro::Task<Error> fromSecond = second->commit({addToN("counters/c", 4)});
+    EXPECT_TRUE(runTask(std::move(fromFirst), kServerWaitMs).value().ok());
+    EXPECT_TRUE(runTask(std::move(fromSecond), kServerWaitMs).value().ok());
+    EXPECT_EQ(serverDocument("counters/c")->value("n").toLongLong(), 7);
+
+    ASSERT_TRUE(runTask(second->commit({Write{WriteKind::Delete, "items/a", {}}}), kServerWaitMs).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return firstItems.lastIds() == QStringList{"b"}; }, kServerWaitMs));
+}
+
+TEST_F(RelayTest, OfflineTheCacheAndLocalWritesServeAndAQueuedWriteLandsOnceAfterARestart)
+{
+    serverCommit({setN("counters/c", 10)});
+    auto store = openStore("register", relayHost());
+    DocumentRecorder recorder;
+    auto registration = store->listenDocument("counters/c", recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastN() == 10 && !recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
+
+    cut();
+    ASSERT_TRUE(waitUntil([&] { return !store->remoteClient().isOnline() && !store->isConnected(); }, kServerWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
+
+    // Offline: the write shows at once, reads come from the cache.
+    QCoro::Task<Error> write = store->commit({addToN("counters/c", 1), setN("receipts/r1", 5)});
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastN() == 11; }, kServerWaitMs));
+    EXPECT_TRUE(recorder.snapshots.last().metadata.hasPendingWrites);
+    const Result<DocumentSnapshot> offlineRead = runTask(store->getDocument("receipts/r1"), kServerWaitMs).value();
+    ASSERT_TRUE(offlineRead.ok());
+    EXPECT_TRUE(offlineRead.value.exists);
+    EXPECT_TRUE(offlineRead.value.metadata.fromCache);
+    EXPECT_TRUE(offlineRead.value.metadata.hasPendingWrites);
+
+    // The program stops with the write queued and starts again, still offline.
+    registration.remove();
+    store.reset();
+    const Error closed = runTask(std::move(write), kServerWaitMs).value();
+    EXPECT_EQ(closed.code, ErrorCode::Unavailable);
+    store = openStore("register", relayHost());
+    EXPECT_EQ(store->pendingBatchCount(), 1);
+    const Result<DocumentSnapshot> reopened = runTask(store->getDocument("counters/c"), kServerWaitMs).value();
+    ASSERT_TRUE(reopened.ok());
+    EXPECT_EQ(reopened.value.data.value("n").toLongLong(), 11);
+    EXPECT_TRUE(reopened.value.metadata.fromCache);
+    EXPECT_EQ(serverDocument("counters/c")->value("n").toLongLong(), 10);
+
+    restore();
+    ASSERT_TRUE(waitUntil([&] { return store->pendingBatchCount() == 0; }, kServerWaitMs));
+    EXPECT_EQ(serverDocument("counters/c")->value("n").toLongLong(), 11);
+    EXPECT_EQ(serverDocument("receipts/r1")->value("n").toLongLong(), 5);
+    // Nothing is sent again later.
+    testsupport::drainEvents(20);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(serverDocument("counters/c")->value("n").toLongLong(), 11);
+}
+
+// Offline, so that the pending state lasts until the test looks at it.
+TEST_F(RelayTest, ServerTimestampsReadAsNullUntilConfirmed)
+{
+    auto store = openStore("a", relayHost());
+    DocumentRecorder recorder;
+    auto registration = store->listenDocument("items/t", recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
+    cut();
+    ASSERT_TRUE(waitUntil([&] { return !store->isConnected(); }, kServerWaitMs));
+
+    QCoro::Task<Error> write = store->commit({Write{WriteKind::Set, "items/t", {{"at", serverTimestamp()}, {"n", 1}}}});
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastN() == 1; }, kServerWaitMs));
+    EXPECT_TRUE(recorder.snapshots.last().data.contains("at"));
+    EXPECT_EQ(typeOf(recorder.snapshots.last().data.value("at")), ValueType::Null);
+    EXPECT_TRUE(recorder.snapshots.last().metadata.hasPendingWrites);
+
+    restore();
+    ASSERT_TRUE(runTask(std::move(write), kServerWaitMs).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return typeOf(recorder.snapshots.last().data.value("at")) == ValueType::Timestamp; }, kServerWaitMs));
+    EXPECT_EQ(recorder.snapshots.last().data.value("at"), serverDocument("items/t")->value("at"));
+}
+
+// A batch whose Commit went out without an answer (the program stopped, or the connection broke)
+// is checked before it is sent again: applied already, it is not sent again; not applied, it is.
+TEST_F(RelayTest, ABatchInDoubtIsAppliedExactlyOnce)
+{
+    struct Case {
+        const char* name;
+        bool landedBeforeTheRestart;
+    };
+    for (const Case& c : {Case{"the commit had landed", true}, Case{"the commit had not landed", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("counters/%1").arg(c.landedBeforeTheRestart);
+        const QString cache = QStringLiteral("doubt-%1").arg(c.landedBeforeTheRestart);
+        serverCommit({setN(path, 100)});
+        auto store = openStore(cache, relayHost());
+        ASSERT_EQ(runTask(store->getDocument(path), kServerWaitMs).value().value.data.value("n").toLongLong(), 100);
+        cut();
+        ASSERT_TRUE(waitUntil([&] { return !store->isConnected(); }, kServerWaitMs));
+        QCoro::Task<Error> write = store->commit({addToN(path, 1)});
+        testsupport::drainEvents();
+        store.reset();
+        runTask(std::move(write));
+
+        // What the store records just before a Commit goes out, as if the program had stopped
+        // while it was on its way.
+        {
+            Error error;
+            auto local = LocalStore::open(cacheFile(cache), &error);
+            ASSERT_TRUE(local) << error.toString().toStdString();
+            auto queue = cloud::MutationQueue::load(local->connection(), &error);
+            ASSERT_TRUE(queue) << error.toString().toStdString();
+            ASSERT_EQ(queue->batches().size(), 1);
+            cloud::RemoteCache remoteCache(local.get());
+            ASSERT_TRUE(queue->markSent(queue->batches().first().batchId, {{path, remoteCache.updateTime(path)}}).ok());
+        }
+        if (c.landedBeforeTheRestart)
+            serverCommit({addToN(path, 1)});  // the lost Commit, applied by the server
+
+        restore();
+        store = openStore(cache, relayHost());
+        ASSERT_TRUE(waitUntil([&] { return store->pendingBatchCount() == 0; }, kServerWaitMs));
+        EXPECT_EQ(serverDocument(path)->value("n").toLongLong(), 101);
+        const Result<DocumentSnapshot> read = runTask(store->getDocument(path), kServerWaitMs).value();
+        EXPECT_EQ(read.value.data.value("n").toLongLong(), 101);
+        store.reset();
+    }
+}
+
+// The write waits offline, so that its local effect can be seen before the server refuses it.
+TEST_F(RelayTest, AWriteTheServerRefusesIsRolledBackAndReported)
+{
+    // Another register claimed the code; this one has never read it, so only the server knows.
+    serverCommit({Write{WriteKind::Set, "cafeCodes/123456", {{"cafeId", "theirs"}}}});
+    auto store = openStore("a", relayHost());
+    QueryRecorder recorder;
+    QuerySpec others;
+    others.collectionId = "other";
+    auto registration = store->listenQuery(others, recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
+    cut();
+    ASSERT_TRUE(waitUntil([&] { return !store->isConnected(); }, kServerWaitMs));
+
+    QCoro::Task<Error> write = store->commit({Write{WriteKind::Create, "cafeCodes/123456", {{"cafeId", "mine"}}}, setN("other/x", 1)});
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastIds() == QStringList{"x"}; }, kServerWaitMs));
+    EXPECT_TRUE(recorder.snapshots.last().metadata.hasPendingWrites);
+
+    restore();
+    const Error error = runTask(std::move(write), kServerWaitMs).value();
+    EXPECT_EQ(error.code, ErrorCode::AlreadyExists) << error.toString().toStdString();
+    EXPECT_FALSE(error.message.isEmpty());
+    EXPECT_EQ(store->pendingBatchCount(), 0);
+    // The listener shows the server's version again; nothing of the batch reached the server.
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastIds().isEmpty(); }, kServerWaitMs));
+    EXPECT_FALSE(serverDocument("other/x").has_value());
+    EXPECT_EQ(serverDocument("cafeCodes/123456")->value("cafeId").toString(), "theirs");
+    const Result<DocumentSnapshot> read = runTask(store->getDocument("cafeCodes/123456"), kServerWaitMs).value();
+    EXPECT_EQ(read.value.data.value("cafeId").toString(), "theirs");
+}
+
+TEST_F(CloudStoreTest, WritesTheCacheAlreadyRefusesAreNeverQueued)
+{
+    auto store = openStore("a");
+    ASSERT_TRUE(runTask(store->commit({setN("items/a", 1)}), kServerWaitMs).value().ok());
+    EXPECT_EQ(runTask(store->commit({Write{WriteKind::Create, "items/a", {{"n", 2}}}})).value().code, ErrorCode::AlreadyExists);
+    EXPECT_EQ(runTask(store->commit({Write{WriteKind::Update, "items/a", {{"m", QVariantMap{{"x", deleteField()}}}}}})).value().code,
+              ErrorCode::InvalidArgument);
+    EXPECT_EQ(store->pendingBatchCount(), 0);
+    EXPECT_EQ(serverDocument("items/a")->value("n").toLongLong(), 1);
+}
+
+}  // namespace
+}  // namespace firestore::testing
