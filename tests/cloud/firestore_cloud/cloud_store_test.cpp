@@ -1,7 +1,7 @@
 // The cloud store against the emulator: latency compensation, two registers, outages, restarts
 // with queued writes, batches in doubt and writes the server refuses.
 #include "cloud_store_fixture.h"
-#include "tcp_forwarder.h"
+#include "tests/support/tcp_forwarder.h"
 
 #include "cloud/firestore/cloud_backend/mutation_queue.h"
 #include "cloud/firestore/cloud_backend/remote_cache.h"

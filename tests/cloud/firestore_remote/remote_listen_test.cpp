@@ -1,7 +1,7 @@
 // Listen through the client against the Firestore emulator: changes made by another client
 // arrive, removed listeners stop, and listeners resume after an outage.
 #include "emulator_test.h"
-#include "tcp_forwarder.h"
+#include "tests/support/tcp_forwarder.h"
 
 using namespace firestore;
 using namespace firestore::remote;

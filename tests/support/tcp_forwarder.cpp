@@ -1,4 +1,4 @@
-#include "tcp_forwarder.h"
+#include "tests/support/tcp_forwarder.h"
 
 #include <QHostAddress>
 
