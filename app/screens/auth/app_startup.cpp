@@ -91,7 +91,10 @@ void AppRuntime::shutdown()
     windowService_.setDialogContext(nullptr);
     if (navigator_) {
         navigator_->popToRoot();
-        navigator_->setRoot(new BlankPage);  // deletes the gate and its screens
+        navigator_->setRoot(new BlankPage);
     }
+    // The gate's screens (the register's controller among them) use the state up to their
+    // destructors: they go now, not at the next turn of the event loop, before the state.
+    delete gate_.data();
     state_.reset();
 }

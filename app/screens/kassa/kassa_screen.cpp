@@ -1,92 +1,117 @@
 #include "app/screens/kassa/kassa_screen.h"
 
+#include "app/screens/kassa/kassa_controller.h"
+#include "app/screens/kassa/kassa_desktop.h"
 #include "app/state/app_state.h"
-#include "app/widgets/toast.h"
-#include "app/widgets/ui.h"
+#include "app/widgets/app_sheet.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
-KassaScreen::KassaScreen(AppState& state, QWidget* parent) : QWidget(parent), state_(state)
+KassaFace chooseKassaFace(bool hasCashier, int windowWidth)
+{
+    if (!hasCashier)
+        return KassaFace::Pin;
+    return windowWidth >= kWideWindowWidth ? KassaFace::Desktop : KassaFace::Narrow;
+}
+
+int fittedPanelWidth(int windowWidth)
+{
+    // 400 px at 920 px, in proportion below, never under 280 px.
+    return std::clamp(int(qint64(400) * windowWidth / kWideWindowWidth), 280, 400);
+}
+
+KassaScreen::KassaScreen(AppState& state, QWidget* parent, KassaScreenOptions options)
+    : QWidget(parent), _state(state), _options(std::move(options))
 {
     setObjectName(QStringLiteral("kassaScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setAlignment(Qt::AlignCenter);
-    auto* card = new AppCard(nullptr, QMargins(28, 28, 28, 28), this);
-    card->setFixedWidth(420);
-    auto* body = new QWidget(card);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(new AppLabel(QStringLiteral("Касса"), AppTheme::serif(600, 26), body));
-    venue_ = new AppLabel({}, AppTheme::sans({.size = 15, .weight = 600}), body);
-    venue_->setObjectName(QStringLiteral("kassaVenue"));
-    column->addWidget(venue_);
-    cashier_ = new AppLabel({}, AppTheme::sans({.size = 14, .color = AppTheme::color(AppTheme::muted)}), body);
-    cashier_->setObjectName(QStringLiteral("kassaCashier"));
-    cashier_->setWordWrap(true);
-    column->addWidget(cashier_);
-    column->addSpacing(8);
-
-    unlocked_ = new QWidget(body);
-    auto* unlockedColumn = new QVBoxLayout(unlocked_);
-    unlockedColumn->setContentsMargins(0, 0, 0, 0);
-    auto* lockButton = new SecondaryButton(QStringLiteral("Заблокировать"), [this] { state_.lock(); }, unlocked_);
-    lockButton->setIconCode(Icons::lock);
-    lockButton->setFullWidth(true);
-    unlockedColumn->addWidget(lockButton);
-    column->addWidget(unlocked_);
-
-    locked_ = new QWidget(body);
-    auto* lockedColumn = new QVBoxLayout(locked_);
-    lockedColumn->setContentsMargins(0, 0, 0, 0);
-    pin_ = new LabeledField(QStringLiteral("PIN кассира"),
-                            LabeledField::Options{.hint = QStringLiteral("••••"),
-                                                  .keyboard = LabeledField::Keyboard::Number,
-                                                  .obscure = true},
-                            locked_);
-    connect(pin_, &LabeledField::submitted, this, &KassaScreen::unlock);
-    lockedColumn->addWidget(pin_);
-    auto* unlockButton = new PrimaryButton(QStringLiteral("Открыть кассу"), [this] { unlock(); }, locked_);
-    unlockButton->setFullWidth(true);
-    lockedColumn->addWidget(unlockButton);
-    column->addWidget(locked_);
-
-    auto* logoutButton = new SecondaryButton(QStringLiteral("Выйти из аккаунта"), [this] { state_.logout(); }, body);
-    logoutButton->setFullWidth(true);
-    column->addWidget(logoutButton);
-    card->setChild(body);
-    outer->addWidget(card, 0, Qt::AlignCenter);
-
-    connect(&state_, &AppState::changed, this, &KassaScreen::refresh);
-    refresh();
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _controller = std::make_unique<KassaController>(state, true, _options.saveTimer ? _options.saveTimer() : nullptr);
+    connect(_controller.get(), &KassaController::changed, this, &KassaScreen::scheduleChoice);
+    connect(&_state, &AppState::changed, this, &KassaScreen::scheduleChoice);
+    chooseFace();
 }
 
-void KassaScreen::refresh()
+KassaScreen::~KassaScreen()
 {
-    venue_->setText(state_.cafeInfo.value(QStringLiteral("name")).toString());
-    const bool signedIn = state_.currentEmployee.has_value();
-    cashier_->setText(signedIn ? QStringLiteral("Кассир: ") + state_.currentEmployee->name + QStringLiteral(" · ") +
-                                     state_.currentEmployee->role
-                               : QStringLiteral("Касса заблокирована"));
-    unlocked_->setVisible(signedIn);
-    locked_->setVisible(!signedIn);
+    // The faces go before the controller they show.
+    delete _pin;
+    delete _desktop;
+    _controller->dispose();
 }
 
-void KassaScreen::unlock()
+KassaDesktop* KassaScreen::desktop() const
 {
-    const QString pin = pin_->text();
-    pin_->setText({});
-    if (!state_.loginByPin(pin)) {
-        showToast(this, QStringLiteral("Неверный PIN"), ToastStyle::danger());
-        return;
-    }
-    state_.sessionUnlocked = true;
-    emit state_.changed();
+    return _desktop;
 }
 
 void KassaScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), AppTheme::color(AppTheme::background));
+}
+
+void KassaScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scheduleChoice();
+}
+
+void KassaScreen::scheduleChoice()
+{
+    if (_choicePending)
+        return;
+    _choicePending = true;
+    // Chosen from the event loop: the button that locked or unlocked the register is still running.
+    QTimer::singleShot(0, this, [this] { chooseFace(); });
+}
+
+void KassaScreen::dropFace()
+{
+    for (QWidget* old : {static_cast<QWidget*>(_pin), static_cast<QWidget*>(_desktop)})
+        if (old) {
+            old->hide();
+            _layout->removeWidget(old);
+            old->deleteLater();
+        }
+    _pin.clear();
+    _desktop.clear();
+}
+
+void KassaScreen::chooseFace()
+{
+    _choicePending = false;
+    if (_controller->isDisposed())
+        return;
+    const int width = window()->width();
+    _face = chooseKassaFace(_controller->cashier().has_value(), width);
+    if (_shown != _face) {
+        dropFace();
+        switch (_face) {
+        case KassaFace::Pin:
+            _pin = new PinScreen(*_controller, this, _options.pinScheduler);
+            _layout->addWidget(_pin);
+            _pin->show();
+            _pin->setFocus(Qt::OtherFocusReason);
+            break;
+        case KassaFace::Desktop:
+        case KassaFace::Narrow: {
+            KassaDesktopOptions desktopOptions;
+            desktopOptions.printing = _options.printing;
+            desktopOptions.keyTime = _options.keyTime;
+            desktopOptions.panelWidth = _face == KassaFace::Desktop ? 400 : fittedPanelWidth(width);
+            _desktop = new KassaDesktop(_state, *_controller, this, desktopOptions);
+            _layout->addWidget(_desktop);
+            _desktop->show();
+            break;
+        }
+        }
+        _shown = _face;
+    } else if (_face == KassaFace::Narrow && _desktop) {
+        _desktop->setPanelWidth(fittedPanelWidth(width));
+    }
+    emit faceChosen(_face);
 }

@@ -1,31 +1,97 @@
 #pragma once
 
+// The register's root page, shown by the start-up gate while a venue is bound. It owns the one
+// KassaController of the register for as long as it lives and chooses, on every change of the
+// controller, of AppState and of the window's width, which face the register shows: the cashier
+// PIN screen while nobody is unlocked, else the desktop layout on a window at least 920 logical
+// pixels wide. A narrower window has no compact layout yet: it shows the desktop layout fitted to
+// the width (the check column narrows with the window). A face is created when it is chosen and
+// kept while it stays chosen; the desktop's view state therefore starts afresh after an unlock
+// and after a widening, while the narrow layout's view state lives here and survives both.
+
+#include "app/screens/kassa/debounce_timer.h"
+#include "app/screens/kassa/pin_screen.h"
+#include "app/services/printer_ui.h"
+#include "app/utils/barcode_wedge.h"
+
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
 
-class AppLabel;
 class AppState;
-class LabeledField;
-class QStackedLayout;
+class KassaController;
+class KassaDesktop;
+class QVBoxLayout;
 
-// The register's root page, shown by the start-up gate while a venue is bound. For now it names
-// the venue and the signed-in cashier and offers locking and signing out; a locked register is
-// opened again with a cashier's PIN.
+// What the register shows.
+enum class KassaFace { Pin, Desktop, Narrow };
+
+// The PIN screen without a cashier; else the desktop layout from 920 px on (920 itself is wide).
+KassaFace chooseKassaFace(bool hasCashier, int windowWidth);
+
+// The width of the check column of the desktop layout fitted into a narrower window.
+int fittedPanelWidth(int windowWidth);
+
+// The view state of the narrow layout: it belongs to the register screen and survives locking
+// and resizing.
+struct NarrowViewState {
+    int leftTab = 0;  // 0 catalogue, 1 client picker
+    std::optional<qint64> categoryId;  // none: top level; -1: "Прочее"
+    QString search;
+    bool searchOpen = false;
+    bool panelOpen = false;
+    bool checksOpen = false;
+    bool hallMode = true;
+    qint64 hallId = 0;
+};
+
+// What the program leaves at its defaults and tests replace.
+struct KassaScreenOptions {
+    PrinterPickerOptions printing{};
+    PinScheduler pinScheduler{};
+    // The open-check save timer of the controller; the 400 ms timer by default.
+    std::function<std::unique_ptr<DebounceTimer>()> saveTimer{};
+    std::function<BarcodeWedge::TimePoint()> keyTime{};
+};
+
 class KassaScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit KassaScreen(AppState& state, QWidget* parent = nullptr);
+    explicit KassaScreen(AppState& state, QWidget* parent = nullptr, KassaScreenOptions options = {});
+    ~KassaScreen() override;
+
+    KassaController& controller() const { return *_controller; }
+    KassaFace face() const { return _face; }
+    PinScreen* pinScreen() const { return _pin; }
+    KassaDesktop* desktop() const;
+    NarrowViewState& narrowState() { return _narrow; }
+
+    // The register never keeps the window from narrowing: under 920 px it changes its face.
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+signals:
+    // After the face was chosen again (tests wait for it).
+    void faceChosen(KassaFace face);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void refresh();
-    void unlock();
+    void scheduleChoice();
+    void chooseFace();
+    void dropFace();
 
-    AppState& state_;
-    AppLabel* venue_ = nullptr;
-    AppLabel* cashier_ = nullptr;
-    QWidget* unlocked_ = nullptr;
-    QWidget* locked_ = nullptr;
-    LabeledField* pin_ = nullptr;
+    AppState& _state;
+    KassaScreenOptions _options;
+    std::unique_ptr<KassaController> _controller;
+    NarrowViewState _narrow;
+    QVBoxLayout* _layout = nullptr;
+    std::optional<KassaFace> _shown;
+    KassaFace _face = KassaFace::Pin;
+    QPointer<PinScreen> _pin;
+    QPointer<KassaDesktop> _desktop;
+    bool _choicePending = false;
 };

@@ -2,6 +2,8 @@
 // register page, with pictures of both screens under TEST_OUTPUT_DIR.
 #include "app/screens/auth/app_startup.h"
 #include "app/screens/auth/login_screen.h"
+#include "app/screens/kassa/kassa_screen.h"
+#include "app/screens/kassa/pin_screen.h"
 #include "app/state/app_state.h"
 #include "app/theme.h"
 #include "app/widgets/toast.h"
@@ -138,7 +140,14 @@ TEST_F(LoginScreenFlows, RegisteringANewVenueThroughTheScreenOpensTheRegister)
     EXPECT_EQ(runtime->state()->cafeInfo.value("name").toString(), "Чайхана Навруз");
     ASSERT_TRUE(runtime->state()->currentEmployee);
     EXPECT_EQ(runtime->state()->currentEmployee->name, "Дилноза");
-    auto* cashier = runtime->gate()->current()->findChild<QLabel*>("kassaCashier");
+    // The register opens locked: the owner unlocks it with the PIN chosen at registration.
+    auto* kassa = qobject_cast<KassaScreen*>(runtime->gate()->current());
+    ASSERT_TRUE(kassa);
+    ASSERT_TRUE(kassa->pinScreen());
+    for (QChar digit : QStringLiteral("1234"))
+        kassa->pinScreen()->pressDigit(digit);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return kassa->pinScreen() == nullptr; }));
+    auto* cashier = kassa->findChild<QLabel*>("kassaCashier");
     ASSERT_TRUE(cashier);
     EXPECT_TRUE(cashier->text().contains("Дилноза"));
     setToastScheduler({});

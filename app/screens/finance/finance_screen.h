@@ -1,0 +1,12 @@
+#pragma once
+
+// The finance screen: accounts, transactions, profit and loss, shift history.
+// For now the page shows its title and a back control only.
+
+#include "app/screens/kassa/functions_sheet_pages.h"
+
+class FinanceScreen : public FunctionsSheetPage {
+    Q_OBJECT
+public:
+    explicit FinanceScreen(QWidget* parent = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// The marketing screen: clients, client groups, loyalty and promotions.
+// For now the page shows its title and a back control only.
+
+#include "app/screens/kassa/functions_sheet_pages.h"
+
+class MarketingScreen : public FunctionsSheetPage {
+    Q_OBJECT
+public:
+    explicit MarketingScreen(QWidget* parent = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// The menu screen: categories, products, modifications, recipes and ingredients.
+// For now the page shows its title and a back control only.
+
+#include "app/screens/kassa/functions_sheet_pages.h"
+
+class MenuScreen : public FunctionsSheetPage {
+    Q_OBJECT
+public:
+    explicit MenuScreen(QWidget* parent = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// The venue settings screen.
+// For now the page shows its title and a back control only.
+
+#include "app/screens/kassa/functions_sheet_pages.h"
+
+class SettingsScreen : public FunctionsSheetPage {
+    Q_OBJECT
+public:
+    explicit SettingsScreen(QWidget* parent = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// The warehouse screen: stock, supplies and suppliers, inventories, processing, waste, warehouses.
+// For now the page shows its title and a back control only.
+
+#include "app/screens/kassa/functions_sheet_pages.h"
+
+class SkladScreen : public FunctionsSheetPage {
+    Q_OBJECT
+public:
+    explicit SkladScreen(QWidget* parent = nullptr);
+};

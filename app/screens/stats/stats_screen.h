@@ -1,0 +1,12 @@
+#pragma once
+
+// The statistics screen: sales, checks, payments, products and staff.
+// For now the page shows its title and a back control only.
+
+#include "app/screens/kassa/functions_sheet_pages.h"
+
+class StatsScreen : public FunctionsSheetPage {
+    Q_OBJECT
+public:
+    explicit StatsScreen(QWidget* parent = nullptr);
+};
