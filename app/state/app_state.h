@@ -276,6 +276,10 @@ private:
     // Every sign-in attempt (and every logout) takes the next number; only the newest attempt
     // may bind, so a binding that completes after its time limit cannot join a retry.
     bool _isNewestAttempt(quint64 attempt) const { return attempt == _signInAttempt; }
+    // A sign-in flow starts busy with no error and takes the next attempt number; it ends with
+    // its error (or none) and answers the signed-in employee's name.
+    quint64 _beginSignIn();
+    std::optional<QString> _finishSignIn(std::optional<QString> error);
     QCoro::Task<firestore::Error> _bindForAttempt(QString uid, std::optional<QString> signInName, quint64 attempt);
     QCoro::Task<firestore::Error> _bindVenue(QString cafeId, quint64 attempt);
     std::unique_ptr<QSettings> _preferences() const;

@@ -241,19 +241,8 @@ QCoro::Task<std::optional<QString>> AppState::loginByStaffCode(QString login, QS
         co_return std::nullopt;
     }
     QPointer<AppState> self(this);
-    const quint64 attempt = ++_signInAttempt;
-    authBusy = true;
-    authError.reset();
-    emit changed();
-    const auto finish = [this](std::optional<QString> error) -> std::optional<QString> {
-        if (error)
-            authError = error;
-        authBusy = false;
-        emit changed();
-        if (error || !currentEmployee)
-            return std::nullopt;
-        return currentEmployee->name;
-    };
+    const quint64 attempt = _beginSignIn();
+    const auto finish = [this](std::optional<QString> error) { return _finishSignIn(std::move(error)); };
 
     auto venue = co_await repo().cafeIdByCode(code);
     if (!self || !_isNewestAttempt(attempt))
@@ -302,19 +291,8 @@ QCoro::Task<std::optional<QString>> AppState::registerCafe(QString cafeName, QSt
         co_return std::nullopt;
     }
     QPointer<AppState> self(this);
-    const quint64 attempt = ++_signInAttempt;
-    authBusy = true;
-    authError.reset();
-    emit changed();
-    const auto finish = [this](std::optional<QString> error) -> std::optional<QString> {
-        if (error)
-            authError = error;
-        authBusy = false;
-        emit changed();
-        if (error || !currentEmployee)
-            return std::nullopt;
-        return currentEmployee->name;
-    };
+    const quint64 attempt = _beginSignIn();
+    const auto finish = [this](std::optional<QString> error) { return _finishSignIn(std::move(error)); };
 
     auto created = co_await awaitWithin(auth().registerOwner(email, password), _sessionLimits.step,
                                         _sessionLimits.sleep);
@@ -478,4 +456,23 @@ QCoro::Task<void> AppState::_saveKassaPref(QString key, bool value)
     preferences->setValue(key, value);
     preferences->sync();
     co_return;
+}
+
+quint64 AppState::_beginSignIn()
+{
+    authBusy = true;
+    authError.reset();
+    emit changed();
+    return ++_signInAttempt;
+}
+
+std::optional<QString> AppState::_finishSignIn(std::optional<QString> error)
+{
+    if (error)
+        authError = error;
+    authBusy = false;
+    emit changed();
+    if (error || !currentEmployee)
+        return std::nullopt;
+    return currentEmployee->name;
 }
