@@ -365,7 +365,23 @@ void CloudStore::applyTarget(Listener& listener, const remote::TargetSnapshot& s
         }
     }
     listener.serverPaths = serverPaths;
-    applyRemote(listener.synced ? snapshot.changed : snapshot.documents, removed, snapshot.readTime);
+    // A deletion the server named carries the time it saw it, and removes no version written
+    // after that (such as one of our writes acknowledged meanwhile); the others count from the
+    // snapshot's read time.
+    QList<remote::RemoteDocument> documents = listener.synced ? snapshot.changed : snapshot.documents;
+    QStringList removedAtReadTime;
+    for (const QString& path : removed) {
+        const auto namedAt = snapshot.removedAt.constFind(path);
+        if (namedAt == snapshot.removedAt.constEnd()) {
+            removedAtReadTime.append(path);
+            continue;
+        }
+        remote::RemoteDocument gone;
+        gone.path = path;
+        gone.readTime = *namedAt;
+        documents.append(gone);
+    }
+    applyRemote(documents, removedAtReadTime, snapshot.readTime);
     if (!listener.synced) {
         listener.synced = true;
         events_->documentsChanged({scopePath(listener)});

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <qcoro/qcorofuture.h>
 
 namespace firestore::remote {
@@ -52,6 +54,34 @@ std::shared_ptr<grpc::Channel> sharedChannel(const RemoteSettings& settings)
     if (!channel)
         channel = createChannel(settings);
     return channel;
+}
+
+// gRPC advances a connection attempt only while something polls the channel: a call under way or
+// a watch of its state. A channel that is asked to connect with no call pending (the write queue
+// waits for the connection before it sends) would otherwise be noticed by gRPC's backup poller
+// only, every five seconds. A short-lived thread watches the state until the channel is ready or
+// the watch time is over; asking again starts a new watch.
+void watchWhileConnecting(const std::shared_ptr<grpc::Channel>& channel)
+{
+    static constexpr auto kWatchTime = std::chrono::seconds(5);
+    // Never destroyed: a watching thread may outlive the end of the program.
+    static auto* mutex = new std::mutex();
+    static auto* watched = new std::set<grpc::Channel*>();
+    {
+        std::lock_guard lock(*mutex);
+        if (!watched->insert(channel.get()).second)
+            return;
+    }
+    std::thread([channel] {
+        const auto end = std::chrono::system_clock::now() + kWatchTime;
+        grpc_connectivity_state state = channel->GetState(false);
+        while (state != GRPC_CHANNEL_READY && state != GRPC_CHANNEL_SHUTDOWN && std::chrono::system_clock::now() < end) {
+            channel->WaitForStateChange(state, std::min(end, std::chrono::system_clock::now() + std::chrono::milliseconds(250)));
+            state = channel->GetState(false);
+        }
+        std::lock_guard lock(*mutex);
+        watched->erase(channel.get());
+    }).detach();
 }
 
 RemoteDocument documentFromProto(const v1::Document& document, const DatabaseId& database)
@@ -104,7 +134,10 @@ void RemoteClient::setBackoff(Backoff backoff)
 
 RemoteClient::Connection RemoteClient::connection(bool tryToConnect) const
 {
-    switch (channel_->GetState(tryToConnect)) {
+    const grpc_connectivity_state state = channel_->GetState(tryToConnect);
+    if (tryToConnect && state != GRPC_CHANNEL_READY)
+        watchWhileConnecting(channel_);
+    switch (state) {
     case GRPC_CHANNEL_READY:
         return Connection::Connected;
     case GRPC_CHANNEL_CONNECTING:

@@ -37,6 +37,7 @@ void WatchAggregator::restart()
 {
     for (auto& [id, state] : targets_) {
         state.pending.clear();
+        state.pendingRemovedAt.clear();
         state.resetPending = false;
         state.current = false;
         state.releaseDue = false;
@@ -120,29 +121,27 @@ WatchEvents WatchAggregator::handle(const v1::ListenResponse& response)
         document.createTime = fromProtoTimestamp(change.document().create_time());
         document.updateTime = fromProtoTimestamp(change.document().update_time());
         for (int id : change.target_ids()) {
-            if (TargetState* state = activeTarget(id))
+            if (TargetState* state = activeTarget(id)) {
                 state->pending[document.path] = document;
+                state->pendingRemovedAt.erase(document.path);
+            }
         }
-        for (int id : change.removed_target_ids()) {
-            if (TargetState* state = activeTarget(id))
-                state->pending[document.path] = std::nullopt;
-        }
+        for (int id : change.removed_target_ids())
+            recordRemoval(id, document.path, nullptr);
         break;
     }
     case v1::ListenResponse::kDocumentDelete: {
-        const QString path = database_.pathFromName(QString::fromStdString(response.document_delete().document()));
-        for (int id : response.document_delete().removed_target_ids()) {
-            if (TargetState* state = activeTarget(id))
-                state->pending[path] = std::nullopt;
-        }
+        const auto& deleted = response.document_delete();
+        const QString path = database_.pathFromName(QString::fromStdString(deleted.document()));
+        for (int id : deleted.removed_target_ids())
+            recordRemoval(id, path, deleted.has_read_time() ? &deleted.read_time() : nullptr);
         break;
     }
     case v1::ListenResponse::kDocumentRemove: {
-        const QString path = database_.pathFromName(QString::fromStdString(response.document_remove().document()));
-        for (int id : response.document_remove().removed_target_ids()) {
-            if (TargetState* state = activeTarget(id))
-                state->pending[path] = std::nullopt;
-        }
+        const auto& removed = response.document_remove();
+        const QString path = database_.pathFromName(QString::fromStdString(removed.document()));
+        for (int id : removed.removed_target_ids())
+            recordRemoval(id, path, removed.has_read_time() ? &removed.read_time() : nullptr);
         break;
     }
     case v1::ListenResponse::kFilter:
@@ -218,9 +217,22 @@ void WatchAggregator::handleExistenceFilter(const v1::ExistenceFilter& filter, W
     events->relisten.append(filter.target_id());
 }
 
+void WatchAggregator::recordRemoval(int targetId, const QString& path, const google::protobuf::Timestamp* readTime)
+{
+    TargetState* state = activeTarget(targetId);
+    if (!state)
+        return;
+    state->pending[path] = std::nullopt;
+    if (readTime)
+        state->pendingRemovedAt[path] = fromProtoTimestamp(*readTime);
+    else
+        state->pendingRemovedAt.erase(path);
+}
+
 void WatchAggregator::markReset(TargetState& state)
 {
     state.pending.clear();
+    state.pendingRemovedAt.clear();
     state.resetPending = true;
     state.current = false;
     state.releaseDue = false;
@@ -270,8 +282,11 @@ void WatchAggregator::release(int targetId, TargetState& state, Timestamp readTi
         if (next.count(path) == 0)
             snapshot.removed.append(path);
     }
+    for (const auto& [path, removedAt] : state.pendingRemovedAt)
+        snapshot.removedAt.insert(path, removedAt);
     state.documents = std::move(next);
     state.pending.clear();
+    state.pendingRemovedAt.clear();
     state.resetPending = false;
     state.releaseDue = false;
     events->snapshots.append(std::move(snapshot));

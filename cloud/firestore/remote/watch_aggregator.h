@@ -34,6 +34,10 @@ struct TargetSnapshot {
     QList<RemoteDocument> documents;  // every document of the target, ordered by path
     QList<RemoteDocument> changed;    // added or changed since the previous snapshot
     QStringList removed;              // paths that left the target since the previous snapshot
+    // The read time of each deletion or removal the server named since the previous snapshot
+    // (by path, also for documents the target did not hold): a version written after it is newer
+    // than the deletion.
+    QHash<QString, Timestamp> removedAt;
     Timestamp readTime;
     QByteArray resumeToken;
 };
@@ -74,6 +78,7 @@ private:
     struct TargetState {
         std::map<QString, RemoteDocument> documents;  // released, by path
         std::map<QString, std::optional<RemoteDocument>> pending;  // nullopt: removed
+        std::map<QString, Timestamp> pendingRemovedAt;  // read times of the named removals in `pending`
         bool resetPending = false;    // the next release replaces the set instead of patching it
         bool current = false;
         bool releaseDue = false;      // became current: the next consistent point releases it
@@ -88,6 +93,7 @@ private:
     void handleTargetChange(const google::firestore::v1::TargetChange& change, WatchEvents* events);
     void handleExistenceFilter(const google::firestore::v1::ExistenceFilter& filter, WatchEvents* events);
     void markReset(TargetState& state);
+    void recordRemoval(int targetId, const QString& path, const google::protobuf::Timestamp* readTime);
     size_t countAfterPending(const TargetState& state) const;
     void release(int targetId, TargetState& state, Timestamp readTime, WatchEvents* events);
 

@@ -7,6 +7,8 @@
 #include "cloud/firestore/cloud_backend/remote_cache.h"
 #include "cloud/firestore/local_store.h"
 
+#include <QElapsedTimer>
+
 namespace firestore::testing {
 namespace {
 
@@ -184,13 +186,23 @@ TEST_F(RelayTest, OfflineTheCacheAndLocalWritesServeAndAQueuedWriteLandsOnceAfte
     EXPECT_EQ(serverDocument("counters/c")->value("n").toLongLong(), 11);
 }
 
+// Nothing but the queued write asks for the connection (no listener, no read): it must still be
+// made at once, not when gRPC's backup poller next looks (every five seconds). The relay's
+// address gives this test a channel of its own.
+TEST_F(RelayTest, TheFirstWriteOfAStoreGoesOutWithoutWaitingForAListener)
+{
+    auto store = openStore("a", relayHost());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto error = runTask(store->commit({setN("items/first", 1)}), kServerWaitMs);
+    ASSERT_TRUE(error.has_value() && error->ok());
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_EQ(serverDocument("items/first")->value("n").toLongLong(), 1);
+}
+
 // Offline, so that the pending state lasts until the test looks at it.
 TEST_F(RelayTest, ServerTimestampsReadAsNullUntilConfirmed)
 {
-    // Intermittent: now and then the listener does not receive the confirmed server timestamp
-    // after the acknowledged write within the wait. Under investigation; skipped until found.
-    if (qEnvironmentVariableIsEmpty("TOLMARO_RUN_INTERMITTENT"))
-        GTEST_SKIP() << "intermittent: the confirmed timestamp sometimes does not reach the listener (set TOLMARO_RUN_INTERMITTENT=1 to run)";
     auto store = openStore("a", relayHost());
     DocumentRecorder recorder;
     auto registration = store->listenDocument("items/t", recorder.callback());

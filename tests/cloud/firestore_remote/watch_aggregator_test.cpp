@@ -57,10 +57,13 @@ ListenResponse documentChange(const QString& path, qint64 version, std::initiali
     return response;
 }
 
-ListenResponse documentDelete(const QString& path, std::initializer_list<int> removedIds)
+ListenResponse documentDelete(const QString& path, std::initializer_list<int> removedIds,
+                              std::optional<qint64> readMicros = std::nullopt)
 {
     ListenResponse response;
     response.mutable_document_delete()->set_document(name(path));
+    if (readMicros)
+        *response.mutable_document_delete()->mutable_read_time() = toProtoTimestamp(Timestamp{*readMicros});
     for (int id : removedIds)
         response.mutable_document_delete()->add_removed_target_ids(id);
     return response;
@@ -312,6 +315,25 @@ TEST_F(WatchAggregatorTest, MissingDocumentTargetReleasesAnEmptySet)
                            targetChange(TargetChange::CURRENT, {3}, "t1", 100)});
     ASSERT_EQ(snapshots.size(), 1);
     EXPECT_TRUE(snapshots[0].documents.isEmpty());
+}
+
+// A deletion tells when the server saw it, so that a newer version known elsewhere (a write of
+// ours acknowledged meanwhile) outlives a stale one. A later change of the same document wins.
+TEST_F(WatchAggregatorTest, NamedDeletionsCarryTheirReadTime)
+{
+    aggregator.recordAdd(3);
+    auto snapshots = feed({targetChange(TargetChange::ADD, {3}), documentChange("c/t", 200, {3}),
+                           targetChange(TargetChange::RESET, {3}), documentDelete("c/t", {3}, 150),
+                           documentDelete("c/u", {3}), targetChange(TargetChange::CURRENT, {3}, "t1", 300)});
+    ASSERT_EQ(snapshots.size(), 1);
+    EXPECT_TRUE(snapshots[0].documents.isEmpty());
+    EXPECT_EQ(snapshots[0].removedAt.value("c/t"), Timestamp{150});
+    EXPECT_FALSE(snapshots[0].removedAt.contains("c/u"));  // no read time given
+
+    snapshots = feed({documentDelete("c/t", {3}, 310), documentChange("c/t", 320, {3}), consistentAt(330)});
+    ASSERT_EQ(snapshots.size(), 1);
+    EXPECT_EQ(pathsOf(snapshots[0].documents), (QStringList{"c/t"}));
+    EXPECT_TRUE(snapshots[0].removedAt.isEmpty());
 }
 
 TEST_F(WatchAggregatorTest, RemovedAndUnknownTargetsAreIgnored)
