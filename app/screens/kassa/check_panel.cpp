@@ -1,6 +1,8 @@
 #include "app/screens/kassa/check_panel.h"
 
 #include "app/screens/kassa/check_panel_figures.h"
+#include "app/screens/kassa/client_tab.h"
+#include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/kassa_desktop_view.h"
@@ -49,28 +51,6 @@ AppLabel* cell(const QString& text, const TextStyle& style, int width, Qt::Align
     return label;
 }
 
-// A label that cuts its one line with an ellipsis at the width it gets.
-class ElidedLabel : public AppLabel {
-public:
-    ElidedLabel(const QString& text, const TextStyle& style, QWidget* parent) : AppLabel(text, style, parent), _full(text)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(20);
-        setAccessibleName(text);
-    }
-    QString fullText() const { return _full; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        AppLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString _full;
-};
-
 }  // namespace
 
 CheckPanel::CheckPanel(AppState& app, KassaController& controller, KassaDesktopView& view,
@@ -79,7 +59,8 @@ CheckPanel::CheckPanel(AppState& app, KassaController& controller, KassaDesktopV
 {
     setObjectName(QStringLiteral("checkPanel"));
     _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setContentsMargins(14, 12, 14, 14);
+    _layout->setSpacing(8);
     rebuild();
 }
 
@@ -91,28 +72,44 @@ void CheckPanel::paintEvent(QPaintEvent*)
 
 void CheckPanel::rebuild()
 {
+    const bool clientTab = _controller && _view.leftTab() == 1;
+    if (_clientTab && !clientTab) {
+        _clientTab->hide();
+        _clientTab->deleteLater();  // its query goes with it: the next visit starts empty
+        _clientTab = nullptr;
+    }
     if (_content) {
         _content->hide();
         _content->deleteLater();  // a button of the old content may be running its action
     }
     _content = new QWidget(this);
     auto* column = new QVBoxLayout(_content);
-    column->setContentsMargins(14, 12, 14, 14);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(tabs());
-    if (_controller && _view.leftTab() == 0) {
+    if (!_controller) {
+        _layout->insertWidget(0, _content, 1);
+        return;
+    }
+    if (!clientTab) {
         const CheckDoc& check = _controller->activeCheck();
         column->addWidget(contextRow(check));
         column->addWidget(checkBody(check), 1);
         column->addWidget(totalsAndActions(check));
-    } else {
-        // The client picker is not part of this register yet; the tab says so instead of a list.
-        auto* placeholder = new EmptyState(QStringLiteral("👤"), QStringLiteral("Клиенты"),
-                                           QStringLiteral("Выбор клиента здесь пока недоступен"));
-        placeholder->setObjectName(QStringLiteral("clientTabPlaceholder"));
-        column->addWidget(placeholder, 1);
+        _layout->insertWidget(0, _content, 1);
+        return;
     }
-    _layout->addWidget(_content);
+    _layout->insertWidget(0, _content, 0);
+    if (!_clientTab) {
+        // The picker stays while its tab is chosen, so a redraw keeps what is typed in its search.
+        QPointer<KassaDesktopView> view(&_view);
+        _clientTab = new ClientTab(_app, *_controller, [view] {
+            if (view)
+                view->setLeftTab(0);
+        }, this);
+        _layout->addWidget(_clientTab, 1);
+        _clientTab->show();
+    }
 }
 
 QWidget* CheckPanel::tabs()
@@ -408,5 +405,10 @@ void CheckPanel::pay()
     if (check.lines.isEmpty())
         return;
     _view.setChecksOpen(false);
-    showPaymentScreen(this, _app, *_controller, check.id());
+    showPaymentScreen(this, _app, *_controller, check.id(), _printing);
+}
+
+ClientTab* CheckPanel::clientTab() const
+{
+    return _clientTab;
 }

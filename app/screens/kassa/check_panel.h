@@ -2,7 +2,7 @@
 
 // The left column of the desktop register: the tabs "Чек" and "Клиент", the context strip of the
 // active check, its lines with their steppers, the client chip and the check's comment, the totals
-// and the actions (check menu, precheck, payment). It keeps no data of its own: every rebuild
+// and the actions (check menu, precheck, payment); under "Клиент", the client picker. It keeps no data of its own: every rebuild
 // draws the active check of the controller again. Line and check dialogs hold their line and
 // check by id and find them again before they write.
 
@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class AppState;
+class ClientTab;
 class KassaController;
 class KassaDesktopView;
 class QVBoxLayout;
@@ -26,6 +27,7 @@ public:
                QWidget* parent = nullptr);
 
     // Draws the panel from the active check again.
+    ClientTab* clientTab() const;
     void rebuild();
 
     // The actions of the panel, as its buttons run them.
@@ -52,5 +54,6 @@ private:
     KassaDesktopView& _view;
     PrinterPickerOptions _printing;
     QWidget* _content = nullptr;
+    QPointer<ClientTab> _clientTab;
     QVBoxLayout* _layout = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/screens/kassa/debtors_screen.h"
 
 #include "app/screens/kassa/debtors_screen_figures.h"
+#include "app/screens/kassa/initials_avatar.h"
 #include "app/screens/kassa/shift_sheet_parts.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
@@ -22,28 +23,6 @@ namespace {
 
 const QColor kRed = AppTheme::color(AppTheme::danger);
 
-// The client's initials on a round tile.
-class Avatar : public QWidget {
-public:
-    explicit Avatar(const QString& initials) : initials_(initials) { setFixedSize(40, 40); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::color(AppTheme::tile));
-        painter.drawEllipse(rect());
-        painter.setPen(AppTheme::color(AppTheme::muted));
-        painter.setFont(AppTheme::sansFont(14, 700));
-        painter.drawText(rect(), Qt::AlignCenter, initials_);
-    }
-
-private:
-    QString initials_;
-};
-
 // One debtor: avatar, name, phone and group, the debt in red and "погасить →". The whole row is
 // the tap target; a thin line separates it from the row above.
 class DebtorRow : public QAbstractButton {
@@ -56,7 +35,7 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 10, 12, 10);
         layout->setSpacing(12);
-        layout->addWidget(new Avatar(client.initials()));
+        layout->addWidget(new InitialsAvatar(client.initials()));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto* name = new AppLabel(client.name, AppTheme::sans({.size = 15, .weight = 600}), this);

@@ -3,6 +3,7 @@
 #include "app/screens/kassa/catalog_selection.h"
 #include "app/screens/kassa/catalog_tile_grid.h"
 #include "app/screens/kassa/debounce_timer.h"
+#include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/state/app_state.h"
@@ -32,46 +33,6 @@ AppLabel* label(const QString& text, const TextStyle& style, QWidget* parent)
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
-
-// A label of at most `lines` lines, cut with an ellipsis when the text is longer.
-class ClampedLabel : public AppLabel {
-public:
-    ClampedLabel(const QString& text, const TextStyle& style, int lines, QWidget* parent)
-        : AppLabel(text, style, parent), _full(text), _lines(lines)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setWordWrap(true);
-        setMinimumWidth(10);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(fontMetrics().lineSpacing() * lines + 2);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        AppLabel::resizeEvent(event);
-        const QFontMetrics fm = fontMetrics();
-        const int width = std::max(10, event->size().width());
-        QString shown = _full;
-        if (fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, _full).height() > fm.lineSpacing() * _lines) {
-            // Drop characters until the text with the ellipsis fits the lines.
-            int length = static_cast<int>(_full.size());
-            while (length > 0) {
-                shown = _full.left(--length).trimmed() + QStringLiteral("…");
-                if (fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown).height() <=
-                    fm.lineSpacing() * _lines)
-                    break;
-            }
-        }
-        if (text() != shown)
-            setText(shown);
-    }
-
-private:
-    QString _full;
-    int _lines;
-};
 
 // A product tile: the picture, the name and the price; the in-check pill sits in its top right.
 class ProductTile : public HoverBox {

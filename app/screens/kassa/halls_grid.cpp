@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
 
 HallsGrid::HallsGrid(int maxCard, int gap, QWidget* parent) : QWidget(parent), _maxCard(maxCard), _gap(gap)
 {
@@ -15,6 +16,18 @@ void HallsGrid::addCard(QWidget* card)
     card->setParent(this);
     _cards.append(card);
     place();
+}
+
+void HallsGrid::setAspect(qreal widthToHeight)
+{
+    _aspect = widthToHeight > 0 ? widthToHeight : 1.0;
+    updateGeometry();
+    place();
+}
+
+int HallsGrid::cardHeightFor(int width) const
+{
+    return int(std::lround(cardSizeFor(width) / _aspect));
 }
 
 int HallsGrid::columnsFor(int width) const
@@ -35,7 +48,7 @@ int HallsGrid::heightForWidth(int width) const
         return 0;
     const int columns = columnsFor(width);
     const int rows = int((_cards.size() + columns - 1) / columns);
-    return rows * cardSizeFor(width) + (rows - 1) * _gap;
+    return rows * cardHeightFor(width) + (rows - 1) * _gap;
 }
 
 QSize HallsGrid::sizeHint() const
@@ -53,6 +66,7 @@ void HallsGrid::place()
 {
     const int columns = columnsFor(width());
     const int size = cardSizeFor(width());
+    const int height = cardHeightFor(width());
     for (int i = 0; i < _cards.size(); ++i)
-        _cards[i]->setGeometry((i % columns) * (size + _gap), (i / columns) * (size + _gap), size, size);
+        _cards[i]->setGeometry((i % columns) * (size + _gap), (i / columns) * (height + _gap), size, height);
 }

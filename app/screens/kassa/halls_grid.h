@@ -1,7 +1,8 @@
 #pragma once
 
-// A grid of square cards: as many columns as fit cards of at most `maxCard` px, `gap` px apart,
-// every card as wide as the columns allow and as high as it is wide.
+// A grid of cards: as many columns as fit cards of at most `maxCard` px, `gap` px apart, every
+// card as wide as the columns allow and as high as its width divided by the aspect (square by
+// default).
 
 #include <QList>
 #include <QWidget>
@@ -12,6 +13,8 @@ public:
     explicit HallsGrid(int maxCard, int gap, QWidget* parent = nullptr);
 
     void addCard(QWidget* card);
+    // Width to height of a card.
+    void setAspect(qreal widthToHeight);
     const QList<QWidget*>& cards() const { return _cards; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -24,9 +27,11 @@ protected:
 private:
     int columnsFor(int width) const;
     int cardSizeFor(int width) const;
+    int cardHeightFor(int width) const;
     void place();
 
     int _maxCard;
     int _gap;
+    qreal _aspect = 1.0;
     QList<QWidget*> _cards;
 };

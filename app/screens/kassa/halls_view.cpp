@@ -98,6 +98,7 @@ QWidget* HallsView::hallRow(qint64 shownHall)
         const qint64 id = hall.id;
         HoverBox* chip = chipButton(hall.name, hall.id == shownHall, [this, id] { _view.setHallId(id); }, chips);
         chip->setObjectName(QStringLiteral("hallChip"));
+        chip->setLongPressEnabled(true);
         connect(chip, &HoverBox::secondaryTapped, this, [this, hall] { openHallEditDialog(hall); });
         chipRow->addWidget(chip);
     }
@@ -156,6 +157,7 @@ QWidget* HallsView::tableCard(const RestTable& table)
                     .borderWidth = 1, .radius = 16, .hoverShadow = true};
     auto* card = new HoverBox(look, [this, tableId] { tapTable(tableId); });
     card->setObjectName(QStringLiteral("tableCard"));
+    card->setLongPressEnabled(true);
     card->setAccessibleName(table.name);
     card->setProperty("occupied", texts.occupied);
     auto* column = new QVBoxLayout(card);

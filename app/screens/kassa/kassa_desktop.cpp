@@ -1,6 +1,7 @@
 #include "app/screens/kassa/kassa_desktop.h"
 
 #include "app/screens/kassa/check_panel.h"
+#include "app/screens/kassa/checks_dropdown.h"
 #include "app/screens/kassa/desktop_catalog.h"
 #include "app/screens/kassa/functions_sheet.h"
 #include "app/screens/kassa/halls_view.h"
@@ -28,46 +29,6 @@ namespace {
 
 constexpr Icons::Icon kSyncProblemIcon = 0xe629;
 constexpr QRgb kDotOn = 0xFF8FBC66;
-
-// The transparent layer over the body while the checks dropdown is open: a tap anywhere on it
-// outside the card closes the dropdown.
-class DropdownLayer : public QWidget {
-public:
-    DropdownLayer(std::function<void()> onOutside, QWidget* parent) : QWidget(parent), _onOutside(std::move(onOutside))
-    {
-        setObjectName(QStringLiteral("checksDropdownLayer"));
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        auto action = _onOutside;
-        action();
-    }
-
-private:
-    std::function<void()> _onOutside;
-};
-
-// A white card with a soft shadow and rounded corners.
-class DropdownCard : public QWidget {
-public:
-    explicit DropdownCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("checksDropdown")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::color(0x1F141413));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 4, -2, 0), 14, 14);
-        painter.setBrush(AppTheme::color(AppTheme::white));
-        painter.setPen(QPen(AppTheme::color(AppTheme::line), 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -4.5), 14, 14);
-    }
-};
 
 // A top-bar button: rounded, translucent light ground while filled or hovered.
 HoverBox* barButton(const QString& label, bool filled, std::function<void()> onTap, QWidget* parent)
@@ -132,7 +93,7 @@ KassaDesktop::KassaDesktop(AppState& app, KassaController& controller, QWidget* 
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     _panel = new CheckPanel(app, controller, _view, _options.printing, _registerView);
-    _panel->setFixedWidth(_options.panelWidth);
+    _panel->setFixedWidth(CheckPanel::kWidth);
     body->addWidget(_panel);
     auto* divider = new QWidget(_registerView);
     divider->setFixedWidth(1);
@@ -150,8 +111,9 @@ KassaDesktop::KassaDesktop(AppState& app, KassaController& controller, QWidget* 
         _view.setFlashedLine(lineId.isEmpty() ? std::nullopt : std::optional<QString>(lineId));
     });
 
-    _dropdownLayer = new DropdownLayer([this] { _view.setChecksOpen(false); }, this);
-    _dropdownLayer->hide();
+    auto* layer = new DropdownLayer([this] { _view.setChecksOpen(false); }, this);
+    layer->hide();
+    _dropdownLayer = layer;
 
     _rentTimer = new QTimer(this);
     _rentTimer->setInterval(kRentRefreshMs);
@@ -169,12 +131,6 @@ KassaDesktop::~KassaDesktop()
 {
     delete _keyHook;  // no key reaches a register that is going away
     _keyHook = nullptr;
-}
-
-void KassaDesktop::setPanelWidth(int width)
-{
-    _options.panelWidth = width;
-    _panel->setFixedWidth(width);
 }
 
 void KassaDesktop::paintEvent(QPaintEvent*)

@@ -31,8 +31,6 @@ struct KassaDesktopOptions {
     PrinterPickerOptions printing{};
     // The time of a key press for the barcode wedge; the steady clock by default.
     std::function<BarcodeWedge::TimePoint()> keyTime{};
-    // The width of the check panel; the register screen narrows it on a narrow window.
-    int panelWidth = 400;
 };
 
 class KassaDesktop : public QWidget {
@@ -48,7 +46,6 @@ public:
     DesktopCatalog* catalog() const { return _catalog; }
     CheckPanel* checkPanel() const { return _panel; }
     HallsView* hallsView() const { return _halls; }
-    void setPanelWidth(int width);
 
     // The register's shortcuts; true when the key was used.
     bool handleKey(QKeyEvent* event);

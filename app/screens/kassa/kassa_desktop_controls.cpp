@@ -6,8 +6,10 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,6 +82,44 @@ void HoverBox::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     emit secondaryTapped();
+}
+
+void HoverBox::mousePressEvent(QMouseEvent* event)
+{
+    _held = false;
+    QAbstractButton::mousePressEvent(event);
+    if (!_longPress || event->button() != Qt::LeftButton)
+        return;
+    if (!_holdTimer) {
+        _holdTimer = new QTimer(this);
+        _holdTimer->setSingleShot(true);
+        _holdTimer->setInterval(kLongPressMs);
+        connect(_holdTimer, &QTimer::timeout, this, [this] {
+            if (!isDown())
+                return;
+            _held = true;
+            setDown(false);  // the release that follows is no tap
+            emit secondaryTapped();
+        });
+    }
+    _holdTimer->start();
+}
+
+void HoverBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (_holdTimer)
+        _holdTimer->stop();
+    QAbstractButton::mouseReleaseEvent(event);
+    _held = false;
+}
+
+void HoverBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (_held) {
+        event->accept();  // moving on after a long press must not turn it back into a tap
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 HoverBox* textBox(const QString& label, const TextStyle& style, const HoverLook& look, std::function<void()> onTap,

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <functional>
 
+class QTimer;
+
 // How a HoverBox is drawn, normally and under the mouse. An invalid hover colour keeps the normal.
 struct HoverLook {
     QColor fill = Qt::transparent;
@@ -25,17 +27,22 @@ struct HoverLook {
 };
 
 // A rounded box that reacts to the mouse: the look changes while hovered, the hand cursor shows,
-// a left click runs the action and a right click emits secondaryTapped(). Children are laid out
-// by a layout set on it; labels inside pass their clicks on to the box.
+// a left click runs the action and a right click emits secondaryTapped(); so does a long press
+// where it is switched on, and that press then runs no action. Children are laid out by a layout
+// set on it; labels inside pass their clicks on to the box.
 class HoverBox : public QAbstractButton {
     Q_OBJECT
 public:
+    // How long a press must be held to count as a long press.
+    static constexpr int kLongPressMs = 500;
+
     explicit HoverBox(const HoverLook& look = {}, std::function<void()> onTap = {}, QWidget* parent = nullptr);
 
     void setLook(const HoverLook& look);
     const HoverLook& look() const { return _look; }
     void setOnTap(std::function<void()> onTap) { _onTap = std::move(onTap); }
     bool isHovered() const { return _hovered; }
+    void setLongPressEnabled(bool enabled) { _longPress = enabled; }
 
 signals:
     void secondaryTapped();
@@ -46,11 +53,17 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     HoverLook _look;
     std::function<void()> _onTap;
     bool _hovered = false;
+    bool _longPress = false;
+    bool _held = false;  // this press became a long press
+    QTimer* _holdTimer = nullptr;
 };
 
 // A HoverBox holding one centred text label. `name` is set as text and accessible name.

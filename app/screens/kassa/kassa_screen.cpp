@@ -2,25 +2,19 @@
 
 #include "app/screens/kassa/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop.h"
+#include "app/screens/kassa/kassa_narrow.h"
 #include "app/state/app_state.h"
 #include "app/widgets/app_sheet.h"
 
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 KassaFace chooseKassaFace(bool hasCashier, int windowWidth)
 {
     if (!hasCashier)
         return KassaFace::Pin;
     return windowWidth >= kWideWindowWidth ? KassaFace::Desktop : KassaFace::Narrow;
-}
-
-int fittedPanelWidth(int windowWidth)
-{
-    // 400 px at 920 px, in proportion below, never under 280 px.
-    return std::clamp(int(qint64(400) * windowWidth / kWideWindowWidth), 280, 400);
 }
 
 KassaScreen::KassaScreen(AppState& state, QWidget* parent, KassaScreenOptions options)
@@ -40,12 +34,18 @@ KassaScreen::~KassaScreen()
     // The faces go before the controller they show.
     delete _pin;
     delete _desktop;
+    delete _narrowFace;
     _controller->dispose();
 }
 
 KassaDesktop* KassaScreen::desktop() const
 {
     return _desktop;
+}
+
+KassaNarrow* KassaScreen::narrow() const
+{
+    return _narrowFace;
 }
 
 void KassaScreen::paintEvent(QPaintEvent*)
@@ -71,7 +71,7 @@ void KassaScreen::scheduleChoice()
 
 void KassaScreen::dropFace()
 {
-    for (QWidget* old : {static_cast<QWidget*>(_pin), static_cast<QWidget*>(_desktop)})
+    for (QWidget* old : {static_cast<QWidget*>(_pin), static_cast<QWidget*>(_desktop), static_cast<QWidget*>(_narrowFace)})
         if (old) {
             old->hide();
             _layout->removeWidget(old);
@@ -79,6 +79,7 @@ void KassaScreen::dropFace()
         }
     _pin.clear();
     _desktop.clear();
+    _narrowFace.clear();
 }
 
 void KassaScreen::chooseFace()
@@ -97,21 +98,22 @@ void KassaScreen::chooseFace()
             _pin->show();
             _pin->setFocus(Qt::OtherFocusReason);
             break;
-        case KassaFace::Desktop:
-        case KassaFace::Narrow: {
+        case KassaFace::Desktop: {
             KassaDesktopOptions desktopOptions;
             desktopOptions.printing = _options.printing;
             desktopOptions.keyTime = _options.keyTime;
-            desktopOptions.panelWidth = _face == KassaFace::Desktop ? 400 : fittedPanelWidth(width);
             _desktop = new KassaDesktop(_state, *_controller, this, desktopOptions);
             _layout->addWidget(_desktop);
             _desktop->show();
             break;
         }
+        case KassaFace::Narrow:
+            _narrowFace = new KassaNarrow(_state, *_controller, _narrow, _options.printing, this);
+            _layout->addWidget(_narrowFace);
+            _narrowFace->show();
+            break;
         }
         _shown = _face;
-    } else if (_face == KassaFace::Narrow && _desktop) {
-        _desktop->setPanelWidth(fittedPanelWidth(width));
     }
     emit faceChosen(_face);
 }

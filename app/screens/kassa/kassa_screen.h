@@ -4,12 +4,12 @@
 // KassaController of the register for as long as it lives and chooses, on every change of the
 // controller, of AppState and of the window's width, which face the register shows: the cashier
 // PIN screen while nobody is unlocked, else the desktop layout on a window at least 920 logical
-// pixels wide. A narrower window has no compact layout yet: it shows the desktop layout fitted to
-// the width (the check column narrows with the window). A face is created when it is chosen and
+// pixels wide and the narrow layout on a narrower one. A face is created when it is chosen and
 // kept while it stays chosen; the desktop's view state therefore starts afresh after an unlock
 // and after a widening, while the narrow layout's view state lives here and survives both.
 
 #include "app/screens/kassa/debounce_timer.h"
+#include "app/screens/kassa/narrow_view_state.h"
 #include "app/screens/kassa/pin_screen.h"
 #include "app/services/printer_ui.h"
 #include "app/utils/barcode_wedge.h"
@@ -23,6 +23,7 @@
 class AppState;
 class KassaController;
 class KassaDesktop;
+class KassaNarrow;
 class QVBoxLayout;
 
 // What the register shows.
@@ -30,22 +31,6 @@ enum class KassaFace { Pin, Desktop, Narrow };
 
 // The PIN screen without a cashier; else the desktop layout from 920 px on (920 itself is wide).
 KassaFace chooseKassaFace(bool hasCashier, int windowWidth);
-
-// The width of the check column of the desktop layout fitted into a narrower window.
-int fittedPanelWidth(int windowWidth);
-
-// The view state of the narrow layout: it belongs to the register screen and survives locking
-// and resizing.
-struct NarrowViewState {
-    int leftTab = 0;  // 0 catalogue, 1 client picker
-    std::optional<qint64> categoryId;  // none: top level; -1: "Прочее"
-    QString search;
-    bool searchOpen = false;
-    bool panelOpen = false;
-    bool checksOpen = false;
-    bool hallMode = true;
-    qint64 hallId = 0;
-};
 
 // What the program leaves at its defaults and tests replace.
 struct KassaScreenOptions {
@@ -66,6 +51,7 @@ public:
     KassaFace face() const { return _face; }
     PinScreen* pinScreen() const { return _pin; }
     KassaDesktop* desktop() const;
+    KassaNarrow* narrow() const;
     NarrowViewState& narrowState() { return _narrow; }
 
     // The register never keeps the window from narrowing: under 920 px it changes its face.
@@ -93,5 +79,6 @@ private:
     KassaFace _face = KassaFace::Pin;
     QPointer<PinScreen> _pin;
     QPointer<KassaDesktop> _desktop;
+    QPointer<KassaNarrow> _narrowFace;
     bool _choicePending = false;
 };

@@ -18,15 +18,6 @@ TEST(RegisterFaceChoice, PinWithoutCashierElseByWindowWidth)
         EXPECT_EQ(chooseKassaFace(c.cashier, c.width), c.face) << c.cashier << " " << c.width;
 }
 
-TEST(RegisterFaceChoice, NarrowWindowFitsTheCheckColumn)
-{
-    EXPECT_EQ(fittedPanelWidth(920), 400);
-    EXPECT_EQ(fittedPanelWidth(919), 399);
-    EXPECT_EQ(fittedPanelWidth(690), 300);
-    EXPECT_EQ(fittedPanelWidth(360), 280);
-    EXPECT_EQ(fittedPanelWidth(5000), 400);
-}
-
 using RegisterScreenFace = RegisterScreenFixture;
 
 TEST_F(RegisterScreenFace, StartsLockedAndOpensTheDesktopInTheHallsViewAfterThePin)
@@ -84,22 +75,23 @@ TEST_F(RegisterScreenFace, ExactlyNineHundredTwentyIsWideAndWideningStartsTheDes
     window->resize(919, 700);
     settle();
     EXPECT_EQ(screen->face(), KassaFace::Narrow);
-    ASSERT_NE(screen->desktop(), nullptr);
-    EXPECT_EQ(screen->desktop()->checkPanel()->width(), fittedPanelWidth(919));
+    EXPECT_EQ(screen->desktop(), nullptr);
+    ASSERT_NE(screen->narrow(), nullptr);
 
-    screen->narrowState().hallMode = false;
-    screen->narrowState().categoryId = 7;
+    screen->narrowState().setHallMode(false);
+    screen->narrowState().setCategoryId(7);
     window->resize(1200, 700);
     settle();
     EXPECT_EQ(screen->face(), KassaFace::Desktop);
+    EXPECT_EQ(screen->narrow(), nullptr);
     ASSERT_NE(screen->desktop(), nullptr);
     EXPECT_TRUE(screen->desktop()->view().hallMode());
     // The narrow layout's view state belongs to the register screen: it survives resizing and locking.
     kassa().lock();
     settle();
     EXPECT_EQ(screen->face(), KassaFace::Pin);
-    EXPECT_FALSE(screen->narrowState().hallMode);
-    EXPECT_EQ(screen->narrowState().categoryId, 7);
+    EXPECT_FALSE(screen->narrowState().hallMode());
+    EXPECT_EQ(screen->narrowState().categoryId(), 7);
 }
 
 TEST_F(RegisterScreenFace, AVenueWithoutEmployeesOpensWithoutPinOnlyAtTheStart)

@@ -1,0 +1,63 @@
+#pragma once
+
+// The check panel of the narrow register layout: a strip at the bottom of the sale view. Its
+// header (check number and a one-line summary) folds the body in and out; the body lists the
+// lines with their totals and the client, comment, discount, service and rent rows; the action
+// row holds the check menu, the precheck and the pay button with the amount due. It keeps no data
+// of its own: every redraw draws the active check of the controller again, and its sheets hold
+// their line and check by id.
+
+#include "app/screens/kassa/check_doc.h"
+#include "app/services/printer_ui.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppState;
+class KassaController;
+class NarrowViewState;
+class QVBoxLayout;
+
+class NarrowCheckPanel : public QWidget {
+    Q_OBJECT
+public:
+    // The body scrolls inside at most this height.
+    static constexpr int kBodyMaxHeight = 262;
+
+    NarrowCheckPanel(AppState& app, KassaController& controller, NarrowViewState& view, PrinterPickerOptions printing,
+                     QWidget* parent = nullptr);
+
+    void rebuild();
+
+    // The actions of the panel, as its controls run them.
+    void toggle();
+    void openLineSheet(const QString& lineId);
+    void openCheckMenu();
+    void openCommentSheet();
+    void confirmCloseWithoutPay();
+    void confirmClear();
+    void printPrecheck();
+    void pay();
+
+signals:
+    // After every redraw (tests wait for it).
+    void rebuilt();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    QWidget* header(const CheckDoc& check);
+    QWidget* body(const CheckDoc& check);
+    QWidget* lineRow(const CheckLine& line);
+    QWidget* actions(const CheckDoc& check);
+
+    AppState& _app;
+    QPointer<KassaController> _controller;
+    NarrowViewState& _view;
+    PrinterPickerOptions _printing;
+    QVBoxLayout* _layout = nullptr;
+    QWidget* _content = nullptr;
+    bool _rebuildPending = false;
+};
