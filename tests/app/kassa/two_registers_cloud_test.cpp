@@ -1,16 +1,15 @@
 // Two registers of one venue on the Firestore emulator: each has its own cloud store (its own
 // cache file and connection), state and controller with the real save timer.
 #include "cloud/firestore/cloud_backend/cloud_store.h"
-#include "kassa_fixture.h"
+#include "two_registers_scenario.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-class TwoRegistersOnTheEmulatorTest : public ::testing::Test {
+// The fixture's folder, clock and states; the embedded store of the base is not used.
+class TwoRegistersOnTheEmulatorTest : public KassaFixture {
 protected:
-    static inline const QString kVenue = QStringLiteral("cafeA");
-
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("FIRESTORE_EMULATOR_HOST"))
@@ -20,18 +19,18 @@ protected:
         projectId = QStringLiteral("demo-kassa-%1-%2")
                         .arg(QCoreApplication::applicationPid())
                         .arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
-        firstStore = openStore(QStringLiteral("first"));
-        secondStore = openStore(QStringLiteral("second"));
+        firstStore = openCloudStore(QStringLiteral("first"));
+        secondStore = openCloudStore(QStringLiteral("second"));
         ASSERT_TRUE(firstStore && secondStore);
 
         const QVariantMap venue{{"name", "Kafe"}, {"code", "123456"}};
         auto written = testsupport::runTask(firestore::Firestore(firstStore.get()).document("cafes/" + kVenue).set(venue), 15000);
         ASSERT_TRUE(written.has_value()) << "the venue document was not acknowledged";
         ASSERT_TRUE(written->ok()) << written->toString().toStdString();
-        firstState = makeState(firstStore.get());
+        state = makeState(firstStore.get());
         secondState = makeState(secondStore.get());
-        bind(*firstState);
-        bind(*secondState);
+        bindTo(*state);
+        bindTo(*secondState);
     }
 
     void TearDown() override
@@ -42,12 +41,19 @@ protected:
         for (const auto* store : {firstStore.get(), secondStore.get()})
             if (store)
                 testsupport::waitUntil([store] { return store->pendingBatchCount() == 0; }, 5000);
-        firstState.reset();
         secondState.reset();
-        testsupport::drainEvents();
+        KassaFixture::TearDown();
     }
 
-    std::unique_ptr<firestore::CloudStore> openStore(const QString& name)
+    static void bindTo(AppState& target)
+    {
+        auto error = testsupport::runTask(target.repo().bootstrap(kVenue), 20000);
+        ASSERT_TRUE(error.has_value()) << "bootstrap did not finish";
+        ASSERT_TRUE(error->ok()) << error->toString().toStdString();
+        target.cafeId = kVenue;
+    }
+
+    std::unique_ptr<firestore::CloudStore> openCloudStore(const QString& name)
     {
         firestore::remote::RemoteSettings settings = firestore::remote::RemoteSettings::fromEnvironment(projectId);
         settings.initialReconnectBackoffMs = 100;
@@ -65,30 +71,9 @@ protected:
         return opened;
     }
 
-    std::unique_ptr<AppState> makeState(firestore::DocumentStore* documents)
-    {
-        PlatformServices services;
-        services.documents = documents;
-        auto made = std::make_unique<AppState>(services);
-        made->setClock([this] { return clock; });
-        made->repo().setFirstSnapshotTimeout(std::chrono::milliseconds(10000));
-        return made;
-    }
-
-    static void bind(AppState& state)
-    {
-        auto error = testsupport::runTask(state.repo().bootstrap(kVenue), 20000);
-        ASSERT_TRUE(error.has_value()) << "bootstrap did not finish";
-        ASSERT_TRUE(error->ok()) << error->toString().toStdString();
-        state.cafeId = kVenue;
-    }
-
-    QTemporaryDir dir;
     QString projectId;
-    QDateTime clock{QDate(2024, 5, 15), QTime(14, 30)};
     std::unique_ptr<firestore::CloudStore> firstStore;
     std::unique_ptr<firestore::CloudStore> secondStore;
-    std::unique_ptr<AppState> firstState;
     std::unique_ptr<AppState> secondState;
     std::unique_ptr<KassaController> first;
     std::unique_ptr<KassaController> second;
@@ -96,37 +81,10 @@ protected:
 
 TEST_F(TwoRegistersOnTheEmulatorTest, ALineAddedOnOneRegisterAppearsOnTheOtherWithinASecond)
 {
-    ASSERT_NE(firstState->deviceId, secondState->deviceId);
-    first = std::make_unique<KassaController>(*firstState, false);
+    ASSERT_NE(state->deviceId, secondState->deviceId);
+    first = std::make_unique<KassaController>(*state, false);
     second = std::make_unique<KassaController>(*secondState, false);
-
-    first->openTable(2, 1, 5);
-    first->addProduct(makeProduct(1, "Плов", 45000));
-    const QString lineId = first->activeCheck().lines.first().lineId;
-
-    const auto tableOnSecond = [&]() -> const CheckDoc* {
-        for (const CheckDoc& check : second->checks())
-            if (check.tableId == 5)
-                return &check;
-        return nullptr;
-    };
-    // The save waits 400 ms after the last edit; the other register has the line within a second.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return tableOnSecond() && tableOnSecond()->lines.size() == 1; }, 1000));
-    EXPECT_EQ(tableOnSecond()->lines.first().product.name, "Плов");
-    EXPECT_EQ(tableOnSecond()->lines.first().lineId, lineId);
-    EXPECT_TRUE(second->isTableOccupied(5));
-
-    second->openTable(2, 1, 5);
-    second->addProduct(makeProduct(2, "Чай", 5000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return first->activeCheck().lines.size() == 2; }, 1000));
-    EXPECT_EQ(first->activeCheck().lines.first().lineId, lineId);
-
-    // Paid on the first register: it leaves the second one, and the receipt reaches the server.
-    ASSERT_TRUE(first->completePayment(first->activeCheck().id(), 0, {{"cash", 50000}}, "Наличные", 50000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !tableOnSecond(); }, 1000));
-    EXPECT_EQ(second->checks().size(), 1);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return secondState->receipts.size() == 1; }, 5000));
-    EXPECT_EQ(secondState->receipts.first().sum, 50000);
+    playTwoRegisters(*first, *second, *secondState);
 }
 
 }  // namespace
