@@ -1,28 +1,12 @@
 #include "app/widgets/app_sheet.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/widgets/grab_handle.h"
 #include "app/widgets/ui.h"
 
 namespace {
-
-// The grey grip at the top of a sheet: 40 × 4, rounded 2.
-class SheetHandle : public QWidget {
-public:
-    explicit SheetHandle(QWidget* parent) : QWidget(parent) { setFixedSize(40, 4); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::color(AppTheme::border));
-        painter.drawRoundedRect(rect(), 2, 2);
-    }
-};
 
 QWidget* sheetHeader(const QString& title)
 {
@@ -31,7 +15,7 @@ QWidget* sheetHeader(const QString& title)
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new SheetHandle(header), 0, Qt::AlignHCenter);
+    column->addWidget(new GrabHandle(QSize(40, 4), header), 0, Qt::AlignHCenter);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(16, 12, 16, 8);

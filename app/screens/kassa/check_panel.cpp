@@ -1,19 +1,17 @@
 #include "app/screens/kassa/check_panel.h"
 
 #include "app/screens/kassa/check_panel_figures.h"
+#include "app/screens/kassa/check_panel_parts.h"
+#include "app/screens/kassa/check_tabs.h"
 #include "app/screens/kassa/client_tab.h"
 #include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/kassa_desktop_view.h"
-#include "app/screens/kassa/payment_screen.h"
-#include "app/screens/kassa/precheck_receipt.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
-#include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -21,41 +19,16 @@
 
 namespace {
 
-constexpr int kQtyColumn = 76;
-constexpr int kPriceColumn = 64;
-constexpr int kTotalColumn = 70;
+constexpr CheckColumns kColumns{.qty = 76, .price = 64, .total = 70};
 constexpr QRgb kFlash = 0xFFFBF0D2;
 constexpr QRgb kRowHover = 0xFFF5F4EE;
-constexpr QRgb kPayHover = 0xFF6A7C52;
-
-TextStyle headerStyle()
-{
-    return AppTheme::sans({.size = 10.5, .weight = 600, .color = AppTheme::color(AppTheme::faint), .letterSpacing = 0.4});
-}
-
-QWidget* divider(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    return line;
-}
-
-AppLabel* cell(const QString& text, const TextStyle& style, int width, Qt::Alignment align, QWidget* parent)
-{
-    auto* label = new AppLabel(text, style, parent);
-    if (width > 0)
-        label->setFixedWidth(width);
-    label->setAlignment(align | Qt::AlignVCenter);
-    return label;
-}
 
 }  // namespace
 
 CheckPanel::CheckPanel(AppState& app, KassaController& controller, KassaDesktopView& view,
                        PrinterPickerOptions printing, QWidget* parent)
-    : QWidget(parent), _app(app), _controller(&controller), _view(view), _printing(std::move(printing))
+    : QWidget(parent), _app(app), _controller(&controller), _view(view),
+      _actions(RegisterLayout::Desktop, this, app, controller, view, std::move(printing))
 {
     setObjectName(QStringLiteral("checkPanel"));
     _layout = new QVBoxLayout(this);
@@ -114,46 +87,17 @@ void CheckPanel::rebuild()
 
 QWidget* CheckPanel::tabs()
 {
-    auto* track = new QWidget;
-    track->setObjectName(QStringLiteral("checkTabs"));
-    track->setAttribute(Qt::WA_StyledBackground);
-    track->setStyleSheet(QStringLiteral("#checkTabs { background: #F0EEE6; border-radius: 11px; }"));
-    auto* row = new QHBoxLayout(track);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(3);
+    const CheckTabsLook look{.trackName = QStringLiteral("checkTabs"),
+                             .tabName = QStringLiteral("checkTab"),
+                             .track = AppTheme::color(0xFFF0EEE6),
+                             .selected = {.fill = AppTheme::color(AppTheme::white), .border = AppTheme::color(AppTheme::line),
+                                          .borderWidth = 1, .radius = 9},
+                             .other = {.radius = 9},
+                             .selectedText = AppTheme::color(AppTheme::ink),
+                             .otherText = AppTheme::color(AppTheme::muted),
+                             .height = 34};
     const bool hasClient = _controller && _controller->activeCheck().client.has_value();
-    const QStringList labels{QStringLiteral("Чек"), QStringLiteral("Клиент")};
-    for (int index = 0; index < 2; ++index) {
-        const bool selected = _view.leftTab() == index;
-        auto* tab = new HoverBox(selected ? HoverLook{.fill = AppTheme::color(AppTheme::white),
-                                                      .border = AppTheme::color(AppTheme::line),
-                                                      .borderWidth = 1,
-                                                      .radius = 9}
-                                          : HoverLook{.radius = 9},
-                                 [this, index] { _view.setLeftTab(index); });
-        tab->setText(labels[index]);
-        tab->setAccessibleName(labels[index]);
-        tab->setProperty("selected", selected);
-        tab->setFixedHeight(34);
-        auto* inner = new QHBoxLayout(tab);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(4);
-        inner->addStretch(1);
-        auto* text = new AppLabel(labels[index], AppTheme::sans({.size = 13.5, .weight = 600,
-                                                                 .color = AppTheme::color(selected ? AppTheme::ink : AppTheme::muted)}), tab);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inner->addWidget(text);
-        if (index == 1 && hasClient) {
-            auto* tick = new AppLabel(QStringLiteral("✓"), AppTheme::sans({.size = 13, .weight = 700,
-                                                                           .color = AppTheme::color(AppTheme::success)}), tab);
-            tick->setObjectName(QStringLiteral("clientTick"));
-            tick->setAttribute(Qt::WA_TransparentForMouseEvents);
-            inner->addWidget(tick);
-        }
-        inner->addStretch(1);
-        row->addWidget(tab, 1);
-    }
-    return track;
+    return checkTabs(look, _view.leftTab(), hasClient, [this](int index) { _view.setLeftTab(index); });
 }
 
 QWidget* CheckPanel::contextRow(const CheckDoc& check)
@@ -187,15 +131,9 @@ QWidget* CheckPanel::checkBody(const CheckDoc& check)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* headers = new QHBoxLayout;
-    headers->setContentsMargins(4, 4, 4, 6);
-    headers->setSpacing(4);
-    headers->addWidget(cell(QStringLiteral("НАИМЕНОВАНИЕ"), headerStyle(), 0, Qt::AlignLeft, body), 1);
-    headers->addWidget(cell(QStringLiteral("КОЛ-ВО"), headerStyle(), kQtyColumn, Qt::AlignHCenter, body));
-    headers->addWidget(cell(QStringLiteral("ЦЕНА"), headerStyle(), kPriceColumn, Qt::AlignRight, body));
-    headers->addWidget(cell(QStringLiteral("ИТОГО"), headerStyle(), kTotalColumn, Qt::AlignRight, body));
-    column->addLayout(headers);
-    column->addWidget(divider(body));
+    const TextStyle headStyle = AppTheme::sans({.size = 10.5, .weight = 600, .color = AppTheme::color(AppTheme::faint), .letterSpacing = 0.4});
+    column->addLayout(checkHeads(headStyle, kColumns, QMargins(4, 4, 4, 6), body));
+    column->addWidget(hairline(body));
 
     if (check.lines.isEmpty()) {
         auto* empty = new QWidget(body);
@@ -225,7 +163,7 @@ QWidget* CheckPanel::checkBody(const CheckDoc& check)
         rows->setSpacing(0);
         for (const CheckLine& line : check.lines) {
             rows->addWidget(lineRow(line));
-            rows->addWidget(divider(list));
+            rows->addWidget(hairline(list));
         }
         rows->addStretch(1);
         scroll->setWidget(list);
@@ -235,38 +173,14 @@ QWidget* CheckPanel::checkBody(const CheckDoc& check)
     }
 
     if (check.client) {
-        auto* chip = new QWidget(body);
-        chip->setObjectName(QStringLiteral("clientChip"));
-        chip->setAttribute(Qt::WA_StyledBackground);
-        chip->setStyleSheet(QStringLiteral("#clientChip { background: #EDF1E6; border-radius: 10px; }"));
-        auto* row = new QHBoxLayout(chip);
-        row->setContentsMargins(10, 6, 6, 6);
-        auto* label = new ElidedLabel(clientChipText(check.client->name, check.discountPctFor(_app)),
-                                      AppTheme::sans({.size = 13, .weight = 600, .color = AppTheme::color(AppTheme::success)}), chip);
-        label->setObjectName(QStringLiteral("clientChipText"));
-        row->addWidget(label, 1);
-        HoverBox* detach = textBox(QStringLiteral("✕"), AppTheme::sans({.size = 11, .color = AppTheme::color(AppTheme::muted)}),
-                                   {.fill = AppTheme::color(AppTheme::white), .hoverFill = AppTheme::color(AppTheme::tile),
-                                    .radius = 10},
-                                   [this] {
-                                       if (!_controller)
-                                           return;
-                                       _controller->detachClient();
-                                       showToast(this, QStringLiteral("Клиент откреплён"), ToastStyle::neutral());
-                                   });
-        detach->setAccessibleName(QStringLiteral("Открепить клиента"));
-        detach->layout()->setContentsMargins(0, 0, 0, 0);
-        detach->setFixedSize(20, 20);
-        row->addWidget(detach);
+        const CheckActions actions = _actions;
         column->addSpacing(8);
-        column->addWidget(chip);
+        column->addWidget(clientChip(QStringLiteral("clientChip"), clientChipText(check.client->name, check.discountPctFor(_app)),
+                                     [actions] { actions.detachClient(); }, body));
     }
     if (check.comment) {
-        auto* comment = new ElidedLabel(QStringLiteral("💬 ") + *check.comment,
-                                        AppTheme::sans({.size = 13, .color = AppTheme::color(AppTheme::muted)}), body);
-        comment->setObjectName(QStringLiteral("checkComment"));
         column->addSpacing(6);
-        column->addWidget(comment);
+        column->addWidget(checkCommentLabel(*check.comment, body));
     }
     return body;
 }
@@ -278,7 +192,7 @@ QWidget* CheckPanel::lineRow(const CheckLine& line)
     auto* row = new HoverBox({.fill = flashed ? AppTheme::color(kFlash) : QColor(Qt::transparent),
                               .hoverFill = flashed ? AppTheme::color(kFlash) : AppTheme::color(kRowHover),
                               .radius = 0},
-                             [this, lineId] { openLineDialog(lineId); });
+                             [this, lineId] { _actions.openLine(lineId); });
     row->setObjectName(QStringLiteral("lineRow"));
     row->setAccessibleName(line.product.name);
     row->setProperty("lineId", lineId);
@@ -287,21 +201,10 @@ QWidget* CheckPanel::lineRow(const CheckLine& line)
     layout->setContentsMargins(4, 8, 4, 8);
     layout->setSpacing(4);
 
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    auto* name = new ElidedLabel(line.product.name, AppTheme::sans({.size = 13.5, .weight = 500}), row);
-    name->setObjectName(QStringLiteral("lineName"));
-    names->addWidget(name);
-    const QString note = lineNoteText(line.modification, line.comment);
-    if (!note.isEmpty()) {
-        auto* noteLabel = new ElidedLabel(note, AppTheme::sans({.size = 11.5, .color = AppTheme::color(AppTheme::muted)}), row);
-        noteLabel->setObjectName(QStringLiteral("lineNote"));
-        names->addWidget(noteLabel);
-    }
-    layout->addLayout(names, 1);
+    layout->addLayout(lineNames(line, 2, row), 1);
 
     auto* qtyBox = new QWidget(row);
-    qtyBox->setFixedWidth(kQtyColumn);
+    qtyBox->setFixedWidth(kColumns.qty);
     auto* qtyRow = new QHBoxLayout(qtyBox);
     qtyRow->setContentsMargins(0, 0, 0, 0);
     qtyRow->setSpacing(2);
@@ -318,14 +221,7 @@ QWidget* CheckPanel::lineRow(const CheckLine& line)
             _controller->changeQty(lineId, +1);
     }, qtyBox));
     layout->addWidget(qtyBox);
-    auto* price = cell(groupNum(line.product.price), AppTheme::sans({.size = 13, .color = AppTheme::color(AppTheme::muted)}),
-                       kPriceColumn, Qt::AlignRight, row);
-    price->setObjectName(QStringLiteral("linePrice"));
-    layout->addWidget(price);
-    auto* total = cell(groupNum(lineTotal(line.product.price, line.qty)), AppTheme::sans({.size = 13.5, .weight = 700}),
-                       kTotalColumn, Qt::AlignRight, row);
-    total->setObjectName(QStringLiteral("lineTotal"));
-    layout->addWidget(total);
+    addLineAmounts(layout, line, kColumns, row);
     for (QLabel* label : row->findChildren<QLabel*>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return row;
@@ -338,7 +234,7 @@ QWidget* CheckPanel::totalsAndActions(const CheckDoc& check)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
-    column->addWidget(divider(box));
+    column->addWidget(hairline(box));
     for (const TotalsRow& row : totalsRows(check, _app)) {
         auto* line = new QWidget(box);
         line->setObjectName(QStringLiteral("totalsRow"));
@@ -360,52 +256,14 @@ QWidget* CheckPanel::totalsAndActions(const CheckDoc& check)
     const qint64 due = check.dueFor(_app);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    actions->addWidget(squareButton(QStringLiteral("⋯"), [this] { openCheckMenu(); }, box));
-    HoverBox* print = squareButton(QStringLiteral("🖨"), [this] { printPrecheck(); }, box);
+    actions->addWidget(squareButton(QStringLiteral("⋯"), [this] { _actions.openMenu(); }, box));
+    HoverBox* print = squareButton(QStringLiteral("🖨"), [this] { _actions.printPrecheck(); }, box);
     print->setAccessibleName(QStringLiteral("Пречек"));
     actions->addWidget(print);
-    const QString payLabel = QStringLiteral("Оплатить ") + sum(due);
-    HoverBox* payButton = textBox(payLabel, AppTheme::sans({.size = 16, .weight = 700, .color = AppTheme::color(AppTheme::white)}),
-                            {.fill = AppTheme::color(AppTheme::success),
-                             .hoverFill = due > 0 ? AppTheme::color(kPayHover) : AppTheme::color(AppTheme::success)},
-                            [this] { pay(); }, box);
-    payButton->setObjectName(QStringLiteral("payButton"));
-    payButton->setAccessibleName(QStringLiteral("Оплатить"));
-    payButton->setFixedHeight(50);
-    if (due < 1) {
-        auto* faded = new QGraphicsOpacityEffect(payButton);
-        faded->setOpacity(0.5);
-        payButton->setGraphicsEffect(faded);
-    }
-    payButton->setProperty("faded", due < 1);
-    actions->addWidget(payButton, 1);
+    actions->addWidget(payButton(due, 50, [this] { _actions.pay(); }, box), 1);
     column->addSpacing(4);
     column->addLayout(actions);
     return box;
-}
-
-void CheckPanel::printPrecheck()
-{
-    if (!_controller)
-        return;
-    const CheckDoc& check = _controller->activeCheck();
-    if (check.lines.isEmpty()) {
-        showToast(this, QStringLiteral("Чек пуст"), ToastStyle::neutral(Icons::info));
-        return;
-    }
-    ensurePrinterAndPrint(this, precheckReceipt(check, _app, _controller->cashier(), check.dueFor(_app), _app.now()),
-                          _printing);
-}
-
-void CheckPanel::pay()
-{
-    if (!_controller)
-        return;
-    const CheckDoc& check = _controller->activeCheck();
-    if (check.lines.isEmpty())
-        return;
-    _view.setChecksOpen(false);
-    showPaymentScreen(this, _app, *_controller, check.id(), _printing);
 }
 
 ClientTab* CheckPanel::clientTab() const

@@ -3,9 +3,9 @@
 // The left column of the desktop register: the tabs "Чек" and "Клиент", the context strip of the
 // active check, its lines with their steppers, the client chip and the check's comment, the totals
 // and the actions (check menu, precheck, payment); under "Клиент", the client picker. It keeps no data of its own: every rebuild
-// draws the active check of the controller again. Line and check dialogs hold their line and
-// check by id and find them again before they write.
+// draws the active check of the controller again. Its dialogs are CheckActions'.
 
+#include "app/screens/kassa/check_actions.h"
 #include "app/screens/kassa/check_doc.h"
 #include "app/services/printer_ui.h"
 
@@ -30,14 +30,6 @@ public:
     ClientTab* clientTab() const;
     void rebuild();
 
-    // The actions of the panel, as its buttons run them.
-    void openLineDialog(const QString& lineId);
-    void printPrecheck();
-    void openCheckMenu();
-    void openCommentDialog();
-    void confirmCloseWithoutPay();
-    void confirmClear();
-    void pay();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,7 +44,7 @@ private:
     AppState& _app;
     QPointer<KassaController> _controller;
     KassaDesktopView& _view;
-    PrinterPickerOptions _printing;
+    CheckActions _actions;
     QWidget* _content = nullptr;
     QPointer<ClientTab> _clientTab;
     QVBoxLayout* _layout = nullptr;

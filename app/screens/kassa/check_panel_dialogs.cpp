@@ -1,10 +1,9 @@
-// The dialogs of the desktop check panel: a line's quantity and comment, the check menu, the
-// check's comment, closing without payment and clearing.
-#include "app/screens/kassa/check_panel.h"
+// The forms of a check panel, for both layouts: a line's quantity and comment, the check menu,
+// the check's comment, closing without payment and clearing.
+#include "app/screens/kassa/check_actions.h"
 #include "app/screens/kassa/check_panel_figures.h"
 #include "app/screens/kassa/kassa_controller.h"
-#include "app/screens/kassa/kassa_desktop_controls.h"
-#include "app/screens/kassa/kassa_desktop_view.h"
+#include "app/screens/kassa/register_view_state.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
 #include "app/widgets/modal_route.h"
@@ -12,10 +11,9 @@
 #include "app/widgets/ui.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
-void CheckPanel::openLineDialog(const QString& lineId)
+void CheckActions::openLine(const QString& lineId) const
 {
     if (!_controller)
         return;
@@ -23,6 +21,7 @@ void CheckPanel::openLineDialog(const QString& lineId)
     const CheckLine* opened = active.line(lineId);
     if (!opened)
         return;
+    const bool desktop = _layout == RegisterLayout::Desktop;
     const CheckId checkId = active.id();
     QPointer<KassaController> controller = _controller;
     // The line as it is now, or null when it (or its check) went away, e.g. by another register.
@@ -32,21 +31,20 @@ void CheckPanel::openLineDialog(const QString& lineId)
     };
     auto onActiveCheck = [controller, checkId] { return controller && controller->activeCheck().id() == checkId; };
 
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("lineDialog"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QWidget* body = formBody(_layout, QStringLiteral("line"));
+    auto* column = formColumn(body);
     auto* sub = new AppLabel(opened->modification.value_or(sum(opened->product.price)),
                              AppTheme::sans({.size = 13.5, .color = AppTheme::color(AppTheme::muted)}), body);
     column->addWidget(sub);
     column->addWidget(fieldCaption(QStringLiteral("КОЛИЧЕСТВО"), body));
     auto* steps = new QHBoxLayout;
-    steps->setSpacing(8);
-    auto* qtyLabel = new AppLabel(qty(opened->qty), AppTheme::sans({.size = 20, .weight = 700}), body);
-    qtyLabel->setObjectName(QStringLiteral("dialogQty"));
+    steps->setSpacing(desktop ? 8 : 6);
+    auto* qtyLabel = new AppLabel(qty(opened->qty), AppTheme::sans({.size = desktop ? 20.0 : 18.0, .weight = 700}), body);
+    qtyLabel->setObjectName(desktop ? QStringLiteral("dialogQty") : QStringLiteral("sheetQty"));
     qtyLabel->setAlignment(Qt::AlignCenter);
     qtyLabel->setFixedHeight(46);
+    if (!desktop)
+        qtyLabel->setMinimumWidth(20);
     qtyLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     qtyLabel->setStyleSheet(QStringLiteral("border: 1px solid #D1CEC2; border-radius: 12px; background: #FFFFFF;"));
     auto step = [body, qtyLabel, controller, lineId, currentLine, onActiveCheck](double delta) {
@@ -80,8 +78,8 @@ void CheckPanel::openLineDialog(const QString& lineId)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    HoverBox* remove = textBox(QStringLiteral("Удалить"), AppTheme::sans({.size = 14.5, .weight = 600,
-                                                                            .color = AppTheme::color(AppTheme::danger)}),
+    HoverBox* remove = textBox(QStringLiteral("Удалить"),
+                               AppTheme::sans({.size = 14.5, .weight = 600, .color = AppTheme::color(AppTheme::danger)}),
                                {.fill = AppTheme::color(AppTheme::dangerBg), .hoverFill = AppTheme::color(0xFFF3DAD6)},
                                [body, controller, lineId, currentLine, onActiveCheck] {
                                    if (currentLine() && onActiveCheck())
@@ -90,28 +88,30 @@ void CheckPanel::openLineDialog(const QString& lineId)
                                }, body);
     remove->setFixedHeight(48);
     buttons->addWidget(remove, 1);
-    HoverBox* done = textBox(QStringLiteral("Готово"), AppTheme::sans({.size = 14.5, .weight = 600,
-                                                                       .color = AppTheme::color(AppTheme::white)}),
-                             {.fill = AppTheme::color(AppTheme::accent), .hoverFill = AppTheme::color(0xFFC96442)},
-                             [body, comment, controller, lineId, currentLine, onActiveCheck] {
+    HoverBox* done = textBox(QStringLiteral("Готово"),
+                             AppTheme::sans({.size = 14.5, .weight = 600, .color = AppTheme::color(AppTheme::white)}),
+                             {.fill = AppTheme::color(AppTheme::accent), .hoverFill = AppTheme::color(AppTheme::accentText)},
+                             [body, comment, controller, lineId, currentLine, onActiveCheck, desktop] {
+                                 // The narrow layout takes the comment as typed: blanks stay, only an
+                                 // empty text clears it.
                                  if (currentLine() && onActiveCheck())
-                                     controller->setLineComment(lineId, comment->text().trimmed());
+                                     controller->setLineComment(lineId, desktop ? comment->text().trimmed() : comment->text());
                                  ModalRoute::closeFrom(body);
                              }, body);
     done->setFixedHeight(48);
     buttons->addWidget(done, 2);
+    if (!desktop)
+        column->addSpacing(4);
     column->addLayout(buttons);
-    showDesktopDialog(this, opened->product.photo + QStringLiteral(" ") + opened->product.name, body);
+    showForm(_layout, _panel, opened->product.photo + QStringLiteral(" ") + opened->product.name, body);
 }
 
-void CheckPanel::openCheckMenu()
+void CheckActions::openMenu() const
 {
     if (!_controller)
         return;
-    auto* body = new QWidget;
+    QWidget* body = formBody(_layout, QStringLiteral("checkMenu"));
     body->setObjectName(QStringLiteral("checkMenu"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
     auto* box = new QWidget(body);
     box->setObjectName(QStringLiteral("menuBox"));
     box->setAttribute(Qt::WA_StyledBackground);
@@ -119,38 +119,34 @@ void CheckPanel::openCheckMenu()
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(1, 1, 1, 1);
     rows->setSpacing(0);
-    QPointer<CheckPanel> self(this);
     // Each entry closes the menu first, then opens its follow-up.
-    auto entry = [body, self](void (CheckPanel::*followUp)()) {
-        return [body, self, followUp] {
+    auto entry = [body, actions = *this](void (CheckActions::*followUp)() const) {
+        return [body, actions, followUp] {
             ModalRoute::closeFrom(body);
-            if (self)
-                (self->*followUp)();
+            if (actions._panel)
+                (actions.*followUp)();
         };
     };
     rows->addWidget(menuRow({.icon = QStringLiteral("💬"), .label = QStringLiteral("Комментарий к чеку")},
-                            entry(&CheckPanel::openCommentDialog), box));
+                            entry(&CheckActions::openComment), box));
     rows->addWidget(menuRow({.icon = QStringLiteral("🚫"), .label = QStringLiteral("Закрыть без оплаты"), .dividerAbove = true},
-                            entry(&CheckPanel::confirmCloseWithoutPay), box));
+                            entry(&CheckActions::confirmCloseWithoutPay), box));
     rows->addWidget(menuRow({.icon = QStringLiteral("🧹"),
                              .label = QStringLiteral("Очистить заказ"),
                              .labelColor = AppTheme::color(AppTheme::danger),
                              .dividerAbove = true,
                              .iconBg = AppTheme::color(AppTheme::dangerBg)},
-                            entry(&CheckPanel::confirmClear), box));
-    column->addWidget(box);
-    showDesktopDialog(this, QStringLiteral("Чек №%1").arg(_controller->activeCheck().number), body);
+                            entry(&CheckActions::confirmClear), box));
+    formColumn(body)->addWidget(box);
+    showForm(_layout, _panel, QStringLiteral("Чек №%1").arg(_controller->activeCheck().number), body);
 }
 
-void CheckPanel::openCommentDialog()
+void CheckActions::openComment() const
 {
     if (!_controller)
         return;
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("commentDialog"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QWidget* body = formBody(_layout, QStringLiteral("comment"), 12);
+    auto* column = formColumn(body);
     auto* note = new AppLabel(QStringLiteral("Виден кассиру и печатается на кухонном бегунке"),
                               AppTheme::sans({.size = 13, .color = AppTheme::color(AppTheme::muted)}), body);
     note->setWordWrap(true);
@@ -159,9 +155,7 @@ void CheckPanel::openCommentDialog()
                                    QStringLiteral("Например: подать всё вместе, стол у окна…"), body);
     input->setObjectName(QStringLiteral("checkCommentInput"));
     column->addWidget(input);
-    QPointer<KassaController> controller = _controller;
-    QPointer<CheckPanel> self(this);
-    auto* save = new PrimaryButton(QStringLiteral("Сохранить"), [body, input, controller, self] {
+    column->addWidget(formButton(QStringLiteral("Сохранить"), [body, input, controller = _controller, panel = _panel] {
         if (!controller)
             return;
         const QString text = input->text().trimmed();
@@ -169,56 +163,50 @@ void CheckPanel::openCommentDialog()
         controller->activeCheck().comment = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
         controller->notifyListeners();
         ModalRoute::closeFrom(body);
-        if (self)
-            showToast(self, QStringLiteral("Комментарий сохранён"));
-    }, body);
-    save->setFullWidth(true);
-    column->addWidget(save);
-    showDesktopDialog(this, QStringLiteral("Комментарий к чеку"), body);
-    QTimer::singleShot(0, input, [input] { input->setFocus(Qt::OtherFocusReason); });
+        if (panel)
+            showToast(panel, QStringLiteral("Комментарий сохранён"));
+    }, body));
+    showForm(_layout, _panel, QStringLiteral("Комментарий к чеку"), body);
+    focusSoon(input);
 }
 
-void CheckPanel::confirmCloseWithoutPay()
+void CheckActions::confirmCloseWithoutPay() const
 {
     if (!_controller)
         return;
     const CheckDoc& check = _controller->activeCheck();
     const qint64 number = check.number;
     const CheckId checkId = check.id();
-    QPointer<KassaController> controller = _controller;
-    QPointer<CheckPanel> self(this);
-    KassaDesktopView* view = &_view;
-    QPointer<KassaDesktopView> viewGuard(view);
-    showDesktopConfirm(this,
-                       {.emoji = QStringLiteral("🚫"),
-                        .title = QStringLiteral("Закрыть без оплаты?"),
-                        .text = QStringLiteral("Чек №%1 будет закрыт, позиции не будут оплачены. Действие необратимо.").arg(number),
-                        .confirmLabel = QStringLiteral("Закрыть без оплаты")},
-                       [controller, checkId, number, self, viewGuard] {
-                           // A check paid or closed on another register meanwhile is not reported as closed here.
-                           if (!controller || !controller->closeWithoutPay(checkId))
-                               return;
-                           if (viewGuard)
-                               viewGuard->setHallMode(true);
-                           if (self)
-                               showToast(self, QStringLiteral("Чек №%1 закрыт без оплаты").arg(number), ToastStyle::danger());
-                       });
+    // The desktop goes back to its halls view; the narrow layout stays in its sale view.
+    const bool toHalls = _layout == RegisterLayout::Desktop;
+    showFormConfirm(_layout, _panel,
+                    {.emoji = QStringLiteral("🚫"),
+                     .title = QStringLiteral("Закрыть без оплаты?"),
+                     .text = QStringLiteral("Чек №%1 будет закрыт, позиции не будут оплачены. Действие необратимо.").arg(number),
+                     .confirmLabel = QStringLiteral("Закрыть без оплаты")},
+                    [controller = _controller, view = _view, panel = _panel, checkId, number, toHalls] {
+                        // A check paid or closed on another register meanwhile is not reported as closed here.
+                        if (!controller || !controller->closeWithoutPay(checkId))
+                            return;
+                        if (toHalls && view)
+                            view->setHallMode(true);
+                        if (panel)
+                            showToast(panel, QStringLiteral("Чек №%1 закрыт без оплаты").arg(number), ToastStyle::danger(Icons::block));
+                    });
 }
 
-void CheckPanel::confirmClear()
+void CheckActions::confirmClear() const
 {
-    QPointer<KassaController> controller = _controller;
-    QPointer<CheckPanel> self(this);
-    showDesktopConfirm(this,
-                       {.emoji = QStringLiteral("🧹"),
-                        .title = QStringLiteral("Очистить заказ?"),
-                        .text = QStringLiteral("Все позиции, клиент и комментарий будут удалены из текущего чека."),
-                        .confirmLabel = QStringLiteral("Очистить")},
-                       [controller, self] {
-                           if (!controller)
-                               return;
-                           controller->clearActive();
-                           if (self)
-                               showToast(self, QStringLiteral("Заказ очищен"), ToastStyle::danger());
-                       });
+    showFormConfirm(_layout, _panel,
+                    {.emoji = QStringLiteral("🧹"),
+                     .title = QStringLiteral("Очистить заказ?"),
+                     .text = QStringLiteral("Все позиции, клиент и комментарий будут удалены из текущего чека."),
+                     .confirmLabel = QStringLiteral("Очистить")},
+                    [controller = _controller, panel = _panel] {
+                        if (!controller)
+                            return;
+                        controller->clearActive();
+                        if (panel)
+                            showToast(panel, QStringLiteral("Заказ очищен"), ToastStyle::danger(Icons::cleaningServices));
+                    });
 }

@@ -14,19 +14,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget* divider(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    return line;
-}
 
 std::optional<Client> findClient(const AppState& app, qint64 id)
 {
@@ -53,8 +43,8 @@ ClientTab::ClientTab(AppState& app, KassaController& controller, std::function<v
     _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     _scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
-    connect(&app, &AppState::changed, this, &ClientTab::scheduleRefresh);
-    connect(&controller, &KassaController::changed, this, &ClientTab::scheduleRefresh);
+    _refresh.follow(&app, &AppState::changed);
+    _refresh.follow(&controller, &KassaController::changed);
     refresh();
 }
 
@@ -100,18 +90,8 @@ void ClientTab::setQuery(const QString& text)
     _search->setText(text);  // refreshes through textChanged
 }
 
-void ClientTab::scheduleRefresh()
-{
-    if (_refreshPending)
-        return;
-    _refreshPending = true;
-    // From the event loop: the row whose tap changed something is still running.
-    QTimer::singleShot(0, this, [this] { refresh(); });
-}
-
 void ClientTab::refresh()
 {
-    _refreshPending = false;
     if (!_controller || _controller->isDisposed())
         return;
     const std::optional<Client>& attached = _controller->activeCheck().client;
@@ -135,7 +115,7 @@ void ClientTab::refresh()
         bool first = true;
         for (const Client& client : matches) {
             if (!first)
-                rows->addWidget(divider(card));
+                rows->addWidget(hairline(card));
             rows->addWidget(clientRow(client, attached && attached->id == client.id));
             first = false;
         }
@@ -258,6 +238,6 @@ void ClientTab::repay(qint64 clientId)
     QPointer<ClientTab> self(this);
     showRepayDialog(this, _app, *client, [self] {
         if (self)
-            self->scheduleRefresh();
+            self->_refresh.request();
     });
 }

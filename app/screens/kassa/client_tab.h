@@ -8,6 +8,7 @@
 // drawn again whenever AppState or the controller notifies.
 
 #include "app/models.h"
+#include "app/screens/kassa/queued_redraw.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,16 +42,15 @@ signals:
     void refreshed();
 
 private:
-    void scheduleRefresh();
     void refresh();
     QWidget* searchRow();
     QWidget* clientRow(const Client& client, bool attached);
 
     AppState& _app;
     QPointer<KassaController> _controller;
+    QueuedRedraw _refresh{this, [this] { refresh(); }};
     std::function<void()> _onDone;
     QString _query;
     QLineEdit* _search = nullptr;
     QScrollArea* _scroll = nullptr;
-    bool _refreshPending = false;
 };

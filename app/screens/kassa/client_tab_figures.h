@@ -1,24 +1,14 @@
 #pragma once
 
-// What the client picker shows and decides, worked out without any window: which clients a
-// query lists, a client's group discount and the texts of a client row and of the toast after
-// attaching.
+// What the client picker shows and decides, worked out without any window: a client's group
+// discount and the texts of a client row and of the toast after attaching. Which clients a query
+// lists is client_search's.
 
 #include "app/models.h"
+#include "app/screens/kassa/client_search.h"
 
 #include <QList>
 #include <QString>
-
-// Every character but the ASCII digits dropped.
-QString digitsOf(const QString& text);
-
-// The query exactly as typed (not trimmed): empty lists everybody; otherwise the client's name
-// contains it regardless of case, or the query has digits and the digits of the phone contain
-// them.
-bool clientMatches(const Client& client, const QString& query);
-
-// The matching clients in list order.
-QList<Client> matchingClients(const QList<Client>& clients, const QString& query);
 
 // The percent of the first group with exactly the client's group name; 0 when none has it.
 qint64 groupDiscountOf(const QList<ClientGroup>& groups, const Client& client);

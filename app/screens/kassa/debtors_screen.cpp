@@ -182,7 +182,7 @@ private:
 
     QWidget* rowsBlock()
     {
-        const QList<Client> shown = matchingDebtors(debtors_, query_ ? query_->text() : QString());
+        const QList<Client> shown = matchingClients(debtors_, query_ ? query_->text() : QString());
         auto* rows = new QWidget;
         rows->setObjectName(QStringLiteral("debtorRows"));
         auto* column = new QVBoxLayout(rows);

@@ -2,38 +2,6 @@
 
 #include "app/screens/kassa/shift_sheet_figures.h"
 
-namespace {
-
-QString digitsOf(const QString& text)
-{
-    QString digits;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    return digits;
-}
-
-}  // namespace
-
-bool debtorMatches(const Client& client, const QString& query)
-{
-    if (query.isEmpty())
-        return true;
-    if (client.name.toLower().contains(query.toLower()))
-        return true;
-    const QString digits = digitsOf(query);
-    return !digits.isEmpty() && digitsOf(client.phone).contains(digits);
-}
-
-QList<Client> matchingDebtors(const QList<Client>& debtors, const QString& query)
-{
-    QList<Client> shown;
-    for (const Client& client : debtors)
-        if (debtorMatches(client, query))
-            shown.append(client);
-    return shown;
-}
-
 qint64 totalOf(const QList<Client>& debtors)
 {
     qint64 total = 0;

@@ -1,20 +1,16 @@
 #pragma once
 
-// The figures behind the debtors list, free of widgets: the search, the count line with its
-// Russian noun form, the total, the repayment amount and the printed list.
+// The figures behind the debtors list, free of widgets: the count line with its Russian noun
+// form, the total, the repayment amount and the printed list. The search is client_search's.
 
 #include "app/models.h"
+#include "app/screens/kassa/client_search.h"
 #include "app/services/printer_types.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// An empty query matches everyone; otherwise the name contains the query in any letter case, or
-// the digits of the query (when it has any) occur in the phone with its separators dropped.
-bool debtorMatches(const Client& client, const QString& query);
-QList<Client> matchingDebtors(const QList<Client>& debtors, const QString& query);
 
 qint64 totalOf(const QList<Client>& debtors);
 

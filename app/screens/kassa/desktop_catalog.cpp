@@ -1,13 +1,12 @@
 #include "app/screens/kassa/desktop_catalog.h"
 
+#include "app/screens/kassa/catalog_grids.h"
 #include "app/screens/kassa/catalog_selection.h"
-#include "app/screens/kassa/catalog_tile_grid.h"
 #include "app/screens/kassa/debounce_timer.h"
-#include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
+#include "app/screens/kassa/modification_choice.h"
 #include "app/state/app_state.h"
-#include "app/utils/format.h"
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
@@ -15,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -33,52 +31,6 @@ AppLabel* label(const QString& text, const TextStyle& style, QWidget* parent)
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
-
-// A product tile: the picture, the name and the price; the in-check pill sits in its top right.
-class ProductTile : public HoverBox {
-public:
-    ProductTile(const Product& product, double inCheck, std::function<void()> onTap)
-        : HoverBox({.fill = Qt::white, .border = AppTheme::color(AppTheme::line),
-                    .hoverBorder = AppTheme::color(AppTheme::accent), .borderWidth = 1, .hoverBorderWidth = 1.3,
-                    .radius = 16},
-                   std::move(onTap))
-    {
-        setObjectName(QStringLiteral("productTile"));
-        setAccessibleName(product.name);
-        auto* v = new QVBoxLayout(this);
-        v->setContentsMargins(10, 12, 10, 10);
-        v->setSpacing(6);
-        v->addStretch(1);
-        auto* thumb = new ProductThumb(product.imagePath.value_or(QString()), product.photo, 54, 12, this);
-        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        v->addWidget(thumb, 0, Qt::AlignHCenter);
-        v->addWidget(new ClampedLabel(product.name, AppTheme::sans({.size = 13.5, .weight = 600}), 2, this));
-        auto* price = label(groupNum(product.price), AppTheme::sans({.size = 13, .weight = 700, .color = kMuted}), this);
-        price->setObjectName(QStringLiteral("price"));
-        price->setAlignment(Qt::AlignCenter);
-        v->addWidget(price);
-        v->addStretch(1);
-        if (inCheck > 0) {
-            _badge = new StatusBadge(QStringLiteral("×") + qty(inCheck), Qt::white, AppTheme::color(AppTheme::accent), this);
-            _badge->setObjectName(QStringLiteral("inCheckBadge"));
-            _badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        HoverBox::resizeEvent(event);
-        if (_badge) {
-            _badge->resize(_badge->sizeHint());
-            _badge->move(width() - _badge->width() - 6, 6);
-            _badge->raise();
-        }
-    }
-
-private:
-    StatusBadge* _badge = nullptr;
-};
 
 QWidget* scrollPage(QWidget* inner)
 {
@@ -255,7 +207,10 @@ void DesktopCatalog::refresh()
     _clearSearch->setVisible(!_search.isEmpty());
     rebuildCrumbs();
     const CatalogChoice choice = chooseProducts(_state.categories, _state.products, _categoryId, _search);
-    QWidget* body = choice.showProducts ? buildProductGrid(choice.products) : buildCategoryGrid();
+    QWidget* body = choice.showProducts
+        ? productGrid(RegisterLayout::Desktop, _state, choice.products, _controller.activeCheck(),
+                      [this](const Product& product) { addProduct(product); })
+        : categoryGrid(RegisterLayout::Desktop, _state, [this](qint64 id) { selectCategory(id); });
     if (QWidget* old = _scroll->takeWidget()) {
         // The old tiles may be running the action that refreshed the catalogue.
         old->hide();
@@ -263,72 +218,6 @@ void DesktopCatalog::refresh()
     }
     _scroll->setWidget(scrollPage(body));
     body->show();
-}
-
-QWidget* DesktopCatalog::buildCategoryGrid()
-{
-    const QList<Category> visible = visibleCategories(_state.categories);
-    if (visible.isEmpty()) {
-        return new EmptyState(QStringLiteral("🍽️"), QStringLiteral("Меню пусто"),
-                              QStringLiteral("Добавьте категории и блюда в мобильном приложении"));
-    }
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("categoryGrid"));
-    auto* grid = new CatalogTileGrid(page, 190, 1.15, 10);
-    grid->setContentsMargins(0, 2, 0, 18);
-    auto addCard = [&](const QString& emoji, const QString& name, std::function<void()> action) {
-        auto* tile = new HoverBox({.fill = Qt::white, .hoverFill = AppTheme::color(0xFFF5F4EE),
-                                   .border = AppTheme::color(AppTheme::line), .hoverBorder = AppTheme::color(AppTheme::border),
-                                   .borderWidth = 1, .radius = 16, .hoverShadow = true},
-                                  std::move(action), page);
-        tile->setObjectName(QStringLiteral("categoryTile"));
-        tile->setAccessibleName(name);
-        auto* v = new QVBoxLayout(tile);
-        v->setContentsMargins(10, 10, 10, 10);
-        v->setSpacing(6);
-        v->addStretch(1);
-        auto* icon = label(emoji, AppTheme::sans({.size = 30}), tile);
-        icon->setFont(AppTheme::emojiFont(30));
-        icon->setAlignment(Qt::AlignCenter);
-        v->addWidget(icon);
-        v->addWidget(new ClampedLabel(name, AppTheme::sans({.size = 14, .weight = 600}), 2, tile));
-        v->addStretch(1);
-        grid->addWidget(tile);
-    };
-    for (const Category& category : visible) {
-        const qint64 id = category.id;
-        addCard(categoryEmoji(category.name), category.name, [this, id] { selectCategory(id); });
-    }
-    if (hasUncategorised(_state.categories, _state.products))
-        addCard(QStringLiteral("🗂️"), QStringLiteral("Прочее"), [this] { selectCategory(kOtherCategory); });
-    return page;
-}
-
-QWidget* DesktopCatalog::buildProductGrid(const QList<Product>& products)
-{
-    if (products.isEmpty())
-        return new EmptyState(QStringLiteral("🔍"), QStringLiteral("Ничего не найдено"),
-                              QStringLiteral("Попробуйте изменить запрос"));
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("productGrid"));
-    auto* grid = new CatalogTileGrid(page, 172, 0.82, 10);
-    grid->setContentsMargins(0, 2, 0, 18);
-    for (const Product& product : products)
-        grid->addWidget(productTile(product));
-    return page;
-}
-
-QWidget* DesktopCatalog::productTile(const Product& product)
-{
-    const qint64 id = product.id;
-    return new ProductTile(product, inCheckQty(_controller.activeCheck(), id), [this, id] {
-        // The tile's copy may be stale: take the product as the state holds it now.
-        for (const Product& p : _state.products)
-            if (p.id == id) {
-                addProduct(p);
-                return;
-            }
-    });
 }
 
 // --- Actions -------------------------------------------------------------------------------------
@@ -381,43 +270,13 @@ void DesktopCatalog::addProduct(const Product& product)
 
 void DesktopCatalog::openModificationDialog(const Product& product)
 {
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("modificationDialog"));
-    auto* v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(10);
-    v->addWidget(label(QStringLiteral("Выберите вариант"), AppTheme::sans({.size = 13.5, .color = kMuted}), body));
-    auto* list = new QWidget(body);
-    list->setObjectName(QStringLiteral("modificationList"));
-    list->setStyleSheet(QStringLiteral("#modificationList { border: 1px solid #E3E0D5; border-radius: 14px; background: #FFFFFF; }"));
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(1, 1, 1, 1);
-    rows->setSpacing(0);
     QPointer<DesktopCatalog> self(this);
-    for (const Modification& modification : *product.modifications) {
-        const QString name = modification.name;
-        auto* row = new HoverBox({.hoverFill = AppTheme::color(0xFFF5F4EE), .radius = 12},
-                                 [self, body, product, name] {
-                                     ModalRoute::closeFrom(body);
-                                     if (!self)
-                                         return;
-                                     self->_controller.addProduct(product, name);
-                                     self->flashLine(product.id, name);
-                                 },
-                                 list);
-        row->setAccessibleName(name);
-        row->setMinimumHeight(48);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(14, 0, 10, 0);
-        h->addWidget(label(name, AppTheme::sans({.size = 14.5, .weight = 500}), row), 1);
-        h->addWidget(label(groupNum(product.price), AppTheme::sans({.size = 14, .weight = 600, .color = kMuted}), row));
-        auto* chevron = new IconLabel(Icons::chevronRight, 20, AppTheme::color(AppTheme::faint), row);
-        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-        h->addWidget(chevron);
-        rows->addWidget(row);
-    }
-    v->addWidget(list);
-    showDesktopDialog(this, product.photo + QStringLiteral(" ") + product.name, body);
+    openModificationChoice(RegisterLayout::Desktop, this, product, [self, product](const QString& name) {
+        if (!self)
+            return;
+        self->_controller.addProduct(product, name);
+        self->flashLine(product.id, name);
+    });
 }
 
 void DesktopCatalog::openBarcodeDialog()

@@ -69,9 +69,6 @@ private:
     void refresh();
     void rebuildCrumbs();
     QWidget* buildHeader();
-    QWidget* buildCategoryGrid();
-    QWidget* buildProductGrid(const QList<Product>& products);
-    QWidget* productTile(const Product& product);
     void openModificationDialog(const Product& product);
     void flashLine(qint64 productId, const std::optional<QString>& modification);
 

@@ -2,6 +2,7 @@
 
 #include "app/screens/kassa/halls_grid.h"
 #include "app/screens/kassa/halls_texts.h"
+#include "app/screens/kassa/halls_view_parts.h"
 #include "app/screens/kassa/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/kassa_desktop_view.h"
@@ -18,34 +19,10 @@ namespace {
 constexpr int kMaxCard = 210;
 constexpr int kGap = 12;
 
-QScrollArea* plainScroll(QWidget* inner, Qt::Orientation orientation)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(inner);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
-    if (orientation == Qt::Horizontal) {
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    } else {
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    return scroll;
-}
-
-AppLabel* passive(AppLabel* label)
-{
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 }  // namespace
 
 HallsView::HallsView(AppState& app, KassaController& controller, KassaDesktopView& view, QWidget* parent)
-    : QWidget(parent), _app(app), _controller(&controller), _view(view)
+    : QWidget(parent), _app(app), _controller(&controller), _view(view), _flow(RegisterLayout::Desktop, this, app, controller, view)
 {
     setObjectName(QStringLiteral("hallsView"));
     _layout = new QVBoxLayout(this);
@@ -75,10 +52,15 @@ void HallsView::rebuild()
         _view.setHallId(shown);
     }
     column->addWidget(hallRow(shown));
-    if (_app.halls.isEmpty())
-        column->addWidget(hallEmpty(), 1);
-    else
-        column->addWidget(tableGrid(shown), 1);
+    if (_app.halls.isEmpty()) {
+        column->addWidget(hallsEmptyState([this] { openHallAddDialog(); }), 1);
+    } else {
+        QList<QWidget*> cards;
+        if (shown != 0)
+            for (const RestTable& table : _app.tablesIn(shown))
+                cards.append(tableCard(table));
+        column->addWidget(tableGridPage(new HallsGrid(kMaxCard, kGap), cards, [this] { openTableAddDialog(); }), 1);
+    }
     _layout->addWidget(_content);
 }
 
@@ -90,21 +72,10 @@ QWidget* HallsView::hallRow(qint64 shownHall)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* chips = new QWidget;
-    auto* chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(8);
-    for (const Hall& hall : _app.halls) {
-        const qint64 id = hall.id;
-        HoverBox* chip = chipButton(hall.name, hall.id == shownHall, [this, id] { _view.setHallId(id); }, chips);
-        chip->setObjectName(QStringLiteral("hallChip"));
-        chip->setLongPressEnabled(true);
-        connect(chip, &HoverBox::secondaryTapped, this, [this, hall] { openHallEditDialog(hall); });
-        chipRow->addWidget(chip);
-    }
-    HoverBox* add = chipButton(QStringLiteral("＋ зал"), false, [this] { openHallAddDialog(); }, chips);
-    chipRow->addWidget(add);
-    chipRow->addStretch(1);
+    QWidget* chips = hallChips(_app.halls, shownHall,
+                               {.show = [this](qint64 id) { _view.setHallId(id); },
+                                .edit = [this](const Hall& hall) { openHallEditDialog(hall); },
+                                .add = [this] { openHallAddDialog(); }});
     QScrollArea* scroll = plainScroll(chips, Qt::Horizontal);
     layout->addWidget(scroll, 1);
     HoverBox* takeaway = textBox(QStringLiteral("🥡 Навынос (без стола)"), AppTheme::sans({.size = 13.5, .weight = 600}),
@@ -114,35 +85,6 @@ QWidget* HallsView::hallRow(qint64 shownHall)
     takeaway->setFixedHeight(36);
     layout->addWidget(takeaway);
     return row;
-}
-
-QWidget* HallsView::tableGrid(qint64 shownHall)
-{
-    auto* grid = new HallsGrid(kMaxCard, kGap);
-    grid->setObjectName(QStringLiteral("tableGrid"));
-    if (shownHall != 0)
-        for (const RestTable& table : _app.tablesIn(shownHall))
-            grid->addCard(tableCard(table));
-    HoverBox* add = new HoverBox({.fill = Qt::transparent, .hoverFill = AppTheme::color(AppTheme::tile),
-                                  .border = AppTheme::color(AppTheme::border), .borderWidth = 1, .radius = 16},
-                                 [this] { openTableAddDialog(); });
-    add->setObjectName(QStringLiteral("addTableCard"));
-    add->setAccessibleName(QStringLiteral("＋ стол"));
-    auto* addColumn = new QVBoxLayout(add);
-    addColumn->addStretch(1);
-    auto* plus = new IconLabel(Icons::add, 30, AppTheme::color(AppTheme::muted), add);
-    plus->setAttribute(Qt::WA_TransparentForMouseEvents);
-    addColumn->addWidget(plus, 0, Qt::AlignHCenter);
-    addColumn->addWidget(passive(new AppLabel(QStringLiteral("стол"), AppTheme::sans({.size = 13.5, .color = AppTheme::color(AppTheme::muted)}), add)),
-                         0, Qt::AlignHCenter);
-    addColumn->addStretch(1);
-    grid->addCard(add);
-    auto* holder = new QWidget;
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
-    holderColumn->addWidget(grid);
-    holderColumn->addStretch(1);
-    return plainScroll(holder, Qt::Vertical);
 }
 
 QWidget* HallsView::tableCard(const RestTable& table)
@@ -160,35 +102,7 @@ QWidget* HallsView::tableCard(const RestTable& table)
     card->setLongPressEnabled(true);
     card->setAccessibleName(table.name);
     card->setProperty("occupied", texts.occupied);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(3);
-    const QColor accentText = AppTheme::color(AppTheme::accentText);
-    auto* icon = passive(new AppLabel(QStringLiteral("🍽"), AppTheme::sans({.size = 24, .color = texts.occupied ? accentText : AppTheme::color(AppTheme::ink)}), card));
-    icon->setFont(AppTheme::emojiFont(24));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    auto* name = passive(new AppLabel(table.name, AppTheme::sans({.size = 15, .weight = 700}), card));
-    name->setObjectName(QStringLiteral("tableName"));
-    name->setAlignment(Qt::AlignCenter);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setText(name->fontMetrics().elidedText(table.name, Qt::ElideRight, kMaxCard - 30));
-    column->addWidget(name);
-    auto* seats = passive(new AppLabel(texts.seats, AppTheme::sans({.size = 12.5, .color = AppTheme::color(AppTheme::muted)}), card));
-    seats->setAlignment(Qt::AlignCenter);
-    column->addWidget(seats);
-    if (!texts.rent.isEmpty()) {
-        auto* rent = passive(new AppLabel(texts.rent, AppTheme::sans({.size = 12.5, .weight = 600, .color = AppTheme::color(AppTheme::warning)}), card));
-        rent->setObjectName(QStringLiteral("tableRent"));
-        rent->setAlignment(Qt::AlignCenter);
-        column->addWidget(rent);
-    }
-    column->addStretch(1);
-    auto* state = passive(new AppLabel(texts.state, AppTheme::sans({.size = 14, .weight = 700,
-                                                                    .color = texts.occupied ? accentText : AppTheme::color(AppTheme::success)}), card));
-    state->setObjectName(QStringLiteral("tableState"));
-    state->setAlignment(Qt::AlignCenter);
-    column->addWidget(state);
+    fillTableCard(card, texts, table.name, QMargins(12, 12, 12, 12), kMaxCard - 30, true);
 
     // "✎" in the top right corner while the mouse is over the card.
     HoverBox* edit = textBox(QStringLiteral("✎"), AppTheme::sans({.size = 13, .color = AppTheme::color(AppTheme::muted)}),
@@ -210,54 +124,3 @@ QWidget* HallsView::tableCard(const RestTable& table)
     return card;
 }
 
-QWidget* HallsView::hallEmpty()
-{
-    auto* empty = new EmptyState(QStringLiteral("🏛"), QStringLiteral("Залов пока нет"),
-                                 QStringLiteral("Создайте зал, затем добавьте столы"), QStringLiteral("＋ Создать зал"),
-                                 [this] { openHallAddDialog(); });
-    empty->setObjectName(QStringLiteral("hallEmpty"));
-    if (PrimaryButton* action = empty->actionButton()) {
-        action->setAccessibleName(QStringLiteral("＋ Создать зал"));
-        action->setText(QStringLiteral("+ Создать зал"));  // the fonts have no full-width plus
-    }
-    return empty;
-}
-
-void HallsView::tapTable(qint64 tableId)
-{
-    if (!_controller)
-        return;
-    std::optional<RestTable> table;
-    for (const RestTable& entry : _app.tables)
-        if (entry.id == tableId) {
-            table = entry;
-            break;
-        }
-    if (!table)
-        return;
-    for (const CheckDoc& check : _controller->checks())
-        if (check.tableId == tableId) {  // occupied: back to its check, guests kept
-            openTableAt(check.guests, *table);
-            return;
-        }
-    if (_app.askGuests)
-        openGuestsDialog(*table);
-    else
-        openTableAt(0, *table);
-}
-
-void HallsView::openTableAt(qint64 guests, const RestTable& table)
-{
-    if (!_controller)
-        return;
-    _controller->openTable(guests, table.hallId, table.id);
-    _view.setHallMode(false);
-}
-
-void HallsView::startTakeaway()
-{
-    if (!_controller)
-        return;
-    _controller->startTakeaway();
-    _view.setHallMode(false);
-}

@@ -9,11 +9,12 @@
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/kassa_desktop_key_hook.h"
 #include "app/screens/kassa/kassa_desktop_texts.h"
-#include "app/screens/kassa/orders_screen.h"
+#include "app/screens/kassa/register_top_bar.h"
+#include "app/screens/kassa/sale_sync_banner.h"
+#include "app/screens/kassa/service_fee_dialog.h"
 #include "app/state/app_state.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/navigation.h"
-#include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
 #include <QApplication>
@@ -27,37 +28,7 @@
 
 namespace {
 
-constexpr Icons::Icon kSyncProblemIcon = 0xe629;
 constexpr QRgb kDotOn = 0xFF8FBC66;
-
-// A top-bar button: rounded, translucent light ground while filled or hovered.
-HoverBox* barButton(const QString& label, bool filled, std::function<void()> onTap, QWidget* parent)
-{
-    const QColor glass(255, 255, 255, 30);
-    HoverBox* box = textBox(label, AppTheme::sans({.size = 13.5, .weight = 600, .color = AppTheme::color(AppTheme::white)}),
-                            {.fill = filled ? glass : QColor(Qt::transparent), .hoverFill = glass, .radius = 9},
-                            std::move(onTap), parent);
-    box->setFixedHeight(34);
-    return box;
-}
-
-class StatusDot : public QWidget {
-public:
-    StatusDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(7, 7); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(_color);
-        painter.drawEllipse(rect());
-    }
-
-private:
-    QColor _color;
-};
 
 }  // namespace
 
@@ -121,9 +92,9 @@ KassaDesktop::KassaDesktop(AppState& app, KassaController& controller, QWidget* 
     _rentTimer->start();
     _keyHook = new KassaDesktopKeyHook([this](QKeyEvent* event) { return handleScannerKey(event, _options.keyTime()); }, this);
 
-    connect(&app, &AppState::changed, this, &KassaDesktop::scheduleRedraw);
-    connect(&controller, &KassaController::changed, this, &KassaDesktop::scheduleRedraw);
-    connect(&_view, &KassaDesktopView::changed, this, &KassaDesktop::scheduleRedraw);
+    _redraw.follow(&app, &AppState::changed);
+    _redraw.follow(&controller, &KassaController::changed);
+    _redraw.follow(&_view, &KassaDesktopView::changed);
     redraw();
 }
 
@@ -139,18 +110,8 @@ void KassaDesktop::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), AppTheme::color(AppTheme::background));
 }
 
-void KassaDesktop::scheduleRedraw()
-{
-    if (_redrawPending)
-        return;
-    _redrawPending = true;
-    // Drawn from the event loop: the button whose action changed something is still running.
-    QTimer::singleShot(0, this, [this] { redraw(); });
-}
-
 void KassaDesktop::redraw()
 {
-    _redrawPending = false;
     if (!_controller || _controller->isDisposed())
         return;
     const bool hallMode = _view.hallMode();
@@ -171,7 +132,7 @@ void KassaDesktop::redraw()
         _banner = nullptr;
     }
     if (!hallMode && _app.saleSyncFailed) {
-        _banner = syncBanner();
+        _banner = saleSyncBanner(_app, QMargins(14, 8, 8, 8), _registerView);
         _bannerHolder->addWidget(_banner);
     }
 
@@ -205,72 +166,35 @@ QWidget* KassaDesktop::topBar(bool hallsView)
         title->setContentsMargins(6, 0, 6, 0);
         row->addWidget(title);
     } else {
-        row->addWidget(barButton(QStringLiteral("‹  Залы"), false, [this] {
+        row->addWidget(darkBarButton(QStringLiteral("‹  Залы"), 13.5, false, [this] {
             _view.setChecksOpen(false);
             _view.setHallMode(true);
         }, bar));
         const qint64 number = _controller ? _controller->activeCheck().number : 0;
-        HoverBox* checkButton = barButton(QStringLiteral("Чек №%1  ▼").arg(number), true,
+        HoverBox* checkButton = darkBarButton(QStringLiteral("Чек №%1  ▼").arg(number), 13.5, true,
                                           [this] { _view.setChecksOpen(!_view.checksOpen()); }, bar);
         checkButton->setObjectName(QStringLiteral("checkButton"));
         row->addWidget(checkButton);
     }
     row->addStretch(1);
     if (hallsView) {
-        HoverBox* service = barButton(serviceFeeButtonText(_app.serviceFeePct), true, [this] { openServiceDialog(); }, bar);
+        HoverBox* service = darkBarButton(serviceFeeButtonText(_app.serviceFeePct), 13.5, true, [this] { openServiceDialog(); }, bar);
         service->setObjectName(QStringLiteral("serviceButton"));
         row->addWidget(service);
     }
-    HoverBox* orders = barButton(QStringLiteral("🧾 Заказы"), false, [this] { openOrders(); }, bar);
+    HoverBox* orders = darkBarButton(QStringLiteral("🧾 Заказы"), 13.5, false, [this] { openOrders(); }, bar);
     orders->setAccessibleName(QStringLiteral("Заказы"));
     row->addWidget(orders);
-    row->addWidget(barButton(QStringLiteral("☰"), false, [this] { openFunctions(); }, bar));
+    row->addWidget(darkBarButton(QStringLiteral("☰"), 13.5, false, [this] { openFunctions(); }, bar));
 
-    auto* cashier = new HoverBox({.hoverFill = QColor(255, 255, 255, 30), .radius = 9}, [this] { lock(); }, bar);
-    cashier->setObjectName(QStringLiteral("cashierButton"));
     const QString name = cashierButtonName(_controller ? _controller->cashier() : std::nullopt);
-    cashier->setText(name);
-    cashier->setAccessibleName(QStringLiteral("Заблокировать"));
-    cashier->setFixedHeight(34);
-    auto* inner = new QHBoxLayout(cashier);
-    inner->setContentsMargins(10, 0, 10, 0);
-    inner->setSpacing(6);
-    auto* nameLabel = new AppLabel(name, AppTheme::sans({.size = 13.5, .weight = 600, .color = white}), cashier);
-    nameLabel->setObjectName(QStringLiteral("kassaCashier"));
-    inner->addWidget(nameLabel);
-    inner->addWidget(new AppLabel(QStringLiteral("🔒"), AppTheme::sans({.size = 12, .color = white}), cashier));
-    inner->addWidget(new StatusDot(AppTheme::color(_app.currentEmployee ? kDotOn : AppTheme::faint), cashier));
-    for (QWidget* child : cashier->findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(cashier);
+    row->addWidget(cashierButton(name, AppTheme::color(_app.currentEmployee ? kDotOn : AppTheme::faint), 10, 6, [this] { lock(); }, bar));
     return bar;
-}
-
-QWidget* KassaDesktop::syncBanner()
-{
-    auto* banner = new QWidget(_registerView);
-    banner->setObjectName(QStringLiteral("syncFailedBanner"));
-    banner->setAttribute(Qt::WA_StyledBackground);
-    banner->setStyleSheet(QStringLiteral("#syncFailedBanner { background: #BF4D43; }"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(14, 8, 8, 8);
-    row->setSpacing(10);
-    const QColor white = AppTheme::color(AppTheme::white);
-    row->addWidget(new IconLabel(kSyncProblemIcon, 20, white, banner));
-    auto* text = new AppLabel(QStringLiteral("Продажа не синхронизирована: чек сохранён, но касса/склад могли не "
-                                             "обновиться. Проверьте связь."),
-                              AppTheme::sans({.size = 13, .weight = 500, .color = white}), banner);
-    text->setWordWrap(true);
-    row->addWidget(text, 1);
-    auto* close = new IconButton(Icons::close, [this] { _app.clearSaleSyncFailed(); }, white, banner);
-    close->setAccessibleName(QStringLiteral("Скрыть предупреждение"));
-    row->addWidget(close);
-    return banner;
 }
 
 void KassaDesktop::placeDropdown()
 {
-    const bool open = _view.checksOpen() && !_view.hallMode();
+    const bool open = _view.checksOpen() && !_view.hallMode() && _controller;
     for (QWidget* old : _dropdownLayer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         old->hide();
         old->deleteLater();
@@ -282,7 +206,7 @@ void KassaDesktop::placeDropdown()
     // The body starts under the top bar, and under the sync warning while that shows.
     const int top = kTopBarHeight + (_banner ? _banner->sizeHint().height() : 0);
     _dropdownLayer->setGeometry(0, top, width(), height() - top);
-    QWidget* card = checksDropdown();
+    QWidget* card = checksDropdownCard(RegisterLayout::Desktop, _app, *_controller, [this] { _view.setChecksOpen(false); }, this);
     card->setParent(_dropdownLayer);
     card->setFixedWidth(300);
     card->adjustSize();
@@ -290,68 +214,6 @@ void KassaDesktop::placeDropdown()
     card->show();
     _dropdownLayer->show();
     _dropdownLayer->raise();
-}
-
-QWidget* KassaDesktop::checksDropdown()
-{
-    auto* card = new DropdownCard(nullptr);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(6, 6, 6, 10);
-    column->setSpacing(2);
-    if (!_controller)
-        return card;
-    const QList<CheckDoc>& checks = _controller->checks();
-    for (int index = 0; index < checks.size(); ++index) {
-        const CheckDoc& check = checks[index];
-        const bool active = index == _controller->activeIndex();
-        auto* row = new HoverBox(active ? HoverLook{.fill = AppTheme::color(AppTheme::accentTint), .radius = 10}
-                                        : HoverLook{.hoverFill = AppTheme::color(AppTheme::background), .radius = 10},
-                                 [this, index] {
-                                     if (_controller)
-                                         _controller->switchCheck(index);
-                                     _view.setChecksOpen(false);
-                                 }, card);
-        const QString title = QStringLiteral("Чек №%1").arg(check.number);
-        row->setObjectName(QStringLiteral("checkRow"));
-        row->setText(title);
-        row->setAccessibleName(title);
-        row->setProperty("active", active);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(10, 7, 10, 7);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        texts->addWidget(new AppLabel(title, AppTheme::sans({.size = 14, .weight = 600}), row));
-        auto* subtitle = new AppLabel(checkRowSubtitle(check, _app),
-                                      AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::muted)}), row);
-        subtitle->setObjectName(QStringLiteral("checkRowSubtitle"));
-        texts->addWidget(subtitle);
-        layout->addLayout(texts, 1);
-        if (active)
-            layout->addWidget(new AppLabel(QStringLiteral("✓"), AppTheme::sans({.size = 15, .weight = 700,
-                                                                                .color = AppTheme::color(AppTheme::success)}), row));
-        for (QWidget* child : row->findChildren<QWidget*>())
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(row);
-    }
-    auto* divider = new QWidget(card);
-    divider->setFixedHeight(1);
-    divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    column->addWidget(divider);
-    HoverBox* create = textBox(QStringLiteral("＋  Создать новый чек"),
-                               AppTheme::sans({.size = 14, .weight = 600, .color = AppTheme::color(AppTheme::accentText)}),
-                               {.hoverFill = AppTheme::color(AppTheme::background), .radius = 10},
-                               [this] {
-                                   if (!_controller)
-                                       return;
-                                   _controller->newCheck();
-                                   _view.setChecksOpen(false);
-                                   showToast(this, QStringLiteral("Создан чек №%1").arg(_controller->activeCheck().number));
-                               }, card);
-    create->setAccessibleName(QStringLiteral("Создать новый чек"));
-    create->setFixedHeight(40);
-    column->addWidget(create);
-    return card;
 }
 
 void KassaDesktop::resizeEvent(QResizeEvent* event)
@@ -368,22 +230,22 @@ void KassaDesktop::showEvent(QShowEvent* event)
         setFocus(Qt::OtherFocusReason);
 }
 
+void KassaDesktop::openServiceDialog()
+{
+    openServiceFeeForm(RegisterLayout::Desktop, this, _app);
+}
+
 void KassaDesktop::lock()
 {
-    if (!_controller)
-        return;
-    AppState& app = _app;
-    _controller->lock();
-    app.lock();  // the register screen then shows the PIN screen in place of this desktop
+    if (_controller)
+        lockRegister(_app, *_controller);
 }
 
 void KassaDesktop::openOrders()
 {
     _view.setChecksOpen(false);
-    if (!_controller)
-        return;
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->push(new OrdersScreen(*_controller, 1));
+    if (_controller)
+        openOrdersScreen(this, *_controller);
 }
 
 void KassaDesktop::openFunctions()
@@ -460,7 +322,7 @@ void KassaDesktop::rentTick()
         return;
     for (const CheckDoc& check : _controller->checks())
         if (check.seatedAt && check.rentRateFor(_app) > 0) {
-            scheduleRedraw();
+            _redraw.request();
             return;
         }
 }

@@ -8,6 +8,7 @@
 // is the topmost page. It draws itself again whenever the state or the controller notifies.
 
 #include "app/screens/kassa/kassa_desktop_view.h"
+#include "app/screens/kassa/queued_redraw.h"
 #include "app/services/printer_ui.h"
 #include "app/utils/barcode_wedge.h"
 
@@ -69,24 +70,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRedraw();
     void redraw();
     QWidget* topBar(bool hallsView);
-    QWidget* syncBanner();
     void placeDropdown();
-    QWidget* checksDropdown();
     void lock();
     void openOrders();
     void openFunctions();
 
     AppState& _app;
     QPointer<KassaController> _controller;
+    QueuedRedraw _redraw{this, [this] { redraw(); }};
     KassaDesktopOptions _options;
     KassaDesktopView _view;
     BarcodeWedge _wedge;
     KassaDesktopKeyHook* _keyHook = nullptr;
     QTimer* _rentTimer = nullptr;
-    bool _redrawPending = false;
 
     QVBoxLayout* _topBarHolder = nullptr;
     QWidget* _topBar = nullptr;

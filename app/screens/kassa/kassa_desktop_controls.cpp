@@ -227,13 +227,8 @@ HoverBox* menuRow(const MenuRowSpec& spec, std::function<void()> onTap, QWidget*
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (spec.dividerAbove) {
-        auto* divider = new QWidget(box);
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        divider->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-        column->addWidget(divider);
-    }
+    if (spec.dividerAbove)
+        column->addWidget(hairline(box));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -317,6 +312,15 @@ RouteResult showDesktopConfirm(QWidget* context, const ConfirmSpec& spec, std::f
     cancel->setOnTap([cancel] { ModalRoute::closeFrom(cancel, false); });
     column->addWidget(cancel);
     return showAppDialog(context, content, DialogOptions{.maxWidth = 400, .radius = 20});
+}
+
+QWidget* hairline(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
+    return line;
 }
 
 AppLabel* fieldCaption(const QString& text, QWidget* parent)

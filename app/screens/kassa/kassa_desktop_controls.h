@@ -114,6 +114,9 @@ struct ConfirmSpec {
 };
 RouteResult showDesktopConfirm(QWidget* context, const ConfirmSpec& spec, std::function<void()> onConfirm);
 
+// A 1 px line in the line colour, between the rows of a list.
+QWidget* hairline(QWidget* parent = nullptr);
+
 // A caption in grey capitals above a dialog's field.
 class AppLabel;
 AppLabel* fieldCaption(const QString& text, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "app/screens/kassa/kassa_narrow.h"
 
+#include "app/screens/kassa/check_tabs.h"
 #include "app/screens/kassa/checks_dropdown.h"
 #include "app/screens/kassa/client_tab.h"
 #include "app/screens/kassa/functions_sheet.h"
@@ -7,20 +8,17 @@
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/kassa_desktop_texts.h"
 #include "app/screens/kassa/narrow_catalog.h"
-#include "app/screens/kassa/narrow_check_figures.h"
 #include "app/screens/kassa/narrow_check_panel.h"
 #include "app/screens/kassa/narrow_halls.h"
 #include "app/screens/kassa/narrow_view_state.h"
-#include "app/screens/kassa/orders_screen.h"
+#include "app/screens/kassa/register_top_bar.h"
+#include "app/screens/kassa/sale_sync_banner.h"
 #include "app/state/app_state.h"
-#include "app/widgets/navigation.h"
-#include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,17 +26,6 @@ namespace {
 const QColor kWhite = AppTheme::color(AppTheme::white);
 constexpr QRgb kTrack = 0xFF1F1E1B;
 constexpr QRgb kBarMuted = 0xFFB7B4AA;
-
-// A button of the dark bar: white text, a translucent light ground while filled or hovered.
-HoverBox* barButton(const QString& label, bool filled, std::function<void()> onTap, QWidget* parent)
-{
-    const QColor glass(255, 255, 255, 30);
-    HoverBox* box = textBox(label, AppTheme::sans({.size = 14, .weight = 600, .color = kWhite}),
-                            {.fill = filled ? glass : QColor(Qt::transparent), .hoverFill = glass, .radius = 9},
-                            std::move(onTap), parent);
-    box->setFixedHeight(34);
-    return box;
-}
 
 // A 32 × 32 glyph button of the dark bar.
 HoverBox* darkButton(const QString& glyph, const QString& name, std::function<void()> onTap, QWidget* parent)
@@ -49,15 +36,6 @@ HoverBox* darkButton(const QString& glyph, const QString& name, std::function<vo
     box->layout()->setContentsMargins(0, 0, 0, 0);
     box->setFixedSize(32, 32);
     return box;
-}
-
-QWidget* dot(QColor color, QWidget* parent)
-{
-    auto* d = new QWidget(parent);
-    d->setFixedSize(7, 7);
-    d->setAttribute(Qt::WA_StyledBackground);
-    d->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(color.name()));
-    return d;
 }
 
 }  // namespace
@@ -103,9 +81,9 @@ KassaNarrow::KassaNarrow(AppState& app, KassaController& controller, NarrowViewS
     layer->hide();
     _dropdownLayer = layer;
 
-    connect(&app, &AppState::changed, this, &KassaNarrow::scheduleRedraw);
-    connect(&controller, &KassaController::changed, this, &KassaNarrow::scheduleRedraw);
-    connect(&view, &NarrowViewState::changed, this, &KassaNarrow::scheduleRedraw);
+    _redraw.follow(&app, &AppState::changed);
+    _redraw.follow(&controller, &KassaController::changed);
+    _redraw.follow(&view, &NarrowViewState::changed);
     redraw();
 }
 
@@ -115,18 +93,8 @@ void KassaNarrow::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), AppTheme::color(AppTheme::background));
 }
 
-void KassaNarrow::scheduleRedraw()
-{
-    if (_redrawPending)
-        return;
-    _redrawPending = true;
-    // Drawn from the event loop: the control whose action changed something is still running.
-    QTimer::singleShot(0, this, [this] { redraw(); });
-}
-
 void KassaNarrow::redraw()
 {
-    _redrawPending = false;
     if (!_controller || _controller->isDisposed())
         return;
     const bool hallMode = _view.hallMode();
@@ -144,7 +112,7 @@ void KassaNarrow::redraw()
         _banner = nullptr;
     }
     if (_app.saleSyncFailed) {
-        _banner = syncBanner();
+        _banner = saleSyncBanner(_app, QMargins(12, 8, 6, 8), _saleView);
         _bannerHolder->addWidget(_banner);
     }
 
@@ -182,13 +150,13 @@ QWidget* KassaNarrow::topBar()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    HoverBox* halls = barButton(QStringLiteral("‹ Залы"), false, [this] { openHalls(); }, bar);
+    HoverBox* halls = darkBarButton(QStringLiteral("‹ Залы"), 14, false, [this] { openHalls(); }, bar);
     halls->setObjectName(QStringLiteral("hallsButton"));
     halls->setAccessibleName(QStringLiteral("Залы"));
     row->addWidget(halls);
     row->addStretch(1);
     const qint64 number = _controller ? _controller->activeCheck().number : 0;
-    HoverBox* selector = barButton(QStringLiteral("Чек №%1  ▼").arg(number), true,
+    HoverBox* selector = darkBarButton(QStringLiteral("Чек №%1  ▼").arg(number), 14, true,
                                    [this] { _view.setChecksOpen(!_view.checksOpen()); }, bar);
     selector->setObjectName(QStringLiteral("checkButton"));
     selector->setAccessibleName(QStringLiteral("Чек №%1").arg(number));
@@ -197,22 +165,8 @@ QWidget* KassaNarrow::topBar()
     row->addWidget(darkButton(QStringLiteral("🗃"), QStringLiteral("Заказы"), [this] { openOrders(); }, bar));
     row->addWidget(darkButton(QStringLiteral("☰"), QStringLiteral("Функции"), [this] { openFunctions(); }, bar));
 
-    auto* cashier = new HoverBox({.hoverFill = QColor(255, 255, 255, 30), .radius = 9}, [this] { lock(); }, bar);
-    cashier->setObjectName(QStringLiteral("cashierButton"));
-    cashier->setAccessibleName(QStringLiteral("Заблокировать"));
-    cashier->setFixedHeight(34);
-    auto* inner = new QHBoxLayout(cashier);
-    inner->setContentsMargins(8, 0, 8, 0);
-    inner->setSpacing(5);
-    auto* name = new AppLabel(cashierButtonName(_controller ? _controller->cashier() : std::nullopt),
-                              AppTheme::sans({.size = 13.5, .weight = 600, .color = kWhite}), cashier);
-    name->setObjectName(QStringLiteral("kassaCashier"));
-    inner->addWidget(name);
-    inner->addWidget(new AppLabel(QStringLiteral("🔒"), AppTheme::sans({.size = 12, .color = kWhite}), cashier));
-    inner->addWidget(dot(AppTheme::color(0xFF8FBC66), cashier));
-    for (QWidget* child : cashier->findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(cashier);
+    row->addWidget(cashierButton(cashierButtonName(_controller ? _controller->cashier() : std::nullopt), AppTheme::color(0xFF8FBC66), 8, 5,
+                                 [this] { lock(); }, bar));
     column->addLayout(row);
     column->addWidget(segmentTabs());
     return bar;
@@ -220,69 +174,21 @@ QWidget* KassaNarrow::topBar()
 
 QWidget* KassaNarrow::segmentTabs()
 {
-    auto* track = new QWidget;
-    track->setObjectName(QStringLiteral("segmentTabs"));
-    track->setAttribute(Qt::WA_StyledBackground);
-    track->setStyleSheet(QStringLiteral("#segmentTabs { background: %1; border-radius: 11px; }").arg(AppTheme::color(kTrack).name()));
-    auto* row = new QHBoxLayout(track);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(3);
+    const CheckTabsLook look{.trackName = QStringLiteral("segmentTabs"),
+                             .tabName = QStringLiteral("segmentTab"),
+                             .track = AppTheme::color(kTrack),
+                             .selected = {.fill = AppTheme::color(AppTheme::background), .radius = 9},
+                             .other = {.hoverFill = QColor(255, 255, 255, 20), .radius = 9},
+                             .selectedText = AppTheme::color(AppTheme::ink),
+                             .otherText = AppTheme::color(kBarMuted),
+                             .height = 32};
     const bool hasClient = _controller && _controller->activeCheck().client.has_value();
-    const QStringList labels{QStringLiteral("Чек"), QStringLiteral("Клиент")};
-    for (int index = 0; index < 2; ++index) {
-        const bool selected = _view.leftTab() == index;
-        auto* tab = new HoverBox(selected ? HoverLook{.fill = AppTheme::color(AppTheme::background), .radius = 9}
-                                          : HoverLook{.hoverFill = QColor(255, 255, 255, 20), .radius = 9},
-                                 [this, index] { _view.setLeftTab(index); });
-        tab->setObjectName(QStringLiteral("segmentTab"));
-        tab->setAccessibleName(labels[index]);
-        tab->setProperty("selected", selected);
-        tab->setFixedHeight(32);
-        auto* inner = new QHBoxLayout(tab);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(4);
-        inner->addStretch(1);
-        auto* text = new AppLabel(labels[index], AppTheme::sans({.size = 13.5, .weight = 600,
-                                                                 .color = selected ? AppTheme::color(AppTheme::ink) : AppTheme::color(kBarMuted)}), tab);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inner->addWidget(text);
-        if (index == 1 && hasClient) {
-            auto* tick = new AppLabel(QStringLiteral("✓"), AppTheme::sans({.size = 13, .weight = 700,
-                                                                           .color = AppTheme::color(AppTheme::success)}), tab);
-            tick->setObjectName(QStringLiteral("clientTick"));
-            tick->setAttribute(Qt::WA_TransparentForMouseEvents);
-            inner->addWidget(tick);
-        }
-        inner->addStretch(1);
-        row->addWidget(tab, 1);
-    }
-    return track;
-}
-
-QWidget* KassaNarrow::syncBanner()
-{
-    auto* banner = new QWidget(_saleView);
-    banner->setObjectName(QStringLiteral("syncFailedBanner"));
-    banner->setAttribute(Qt::WA_StyledBackground);
-    banner->setStyleSheet(QStringLiteral("#syncFailedBanner { background: #BF4D43; }"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(12, 8, 6, 8);
-    row->setSpacing(10);
-    row->addWidget(new IconLabel(Icons::syncProblem, 20, kWhite, banner));
-    auto* text = new AppLabel(QStringLiteral("Продажа не синхронизирована: чек сохранён, но касса/склад могли не "
-                                             "обновиться. Проверьте связь."),
-                              AppTheme::sans({.size = 13, .weight = 500, .color = kWhite}), banner);
-    text->setWordWrap(true);
-    row->addWidget(text, 1);
-    auto* close = new IconButton(Icons::close, [this] { _app.clearSaleSyncFailed(); }, kWhite, banner);
-    close->setAccessibleName(QStringLiteral("Скрыть предупреждение"));
-    row->addWidget(close);
-    return banner;
+    return checkTabs(look, _view.leftTab(), hasClient, [this](int index) { _view.setLeftTab(index); });
 }
 
 void KassaNarrow::placeDropdown()
 {
-    const bool open = _view.checksOpen() && !_view.hallMode();
+    const bool open = _view.checksOpen() && !_view.hallMode() && _controller;
     for (QWidget* old : _dropdownLayer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         old->hide();
         old->deleteLater();
@@ -292,7 +198,7 @@ void KassaNarrow::placeDropdown()
         _dropdownLayer->hide();
         return;
     }
-    _dropdownCard = checksDropdown();
+    _dropdownCard = checksDropdownCard(RegisterLayout::Narrow, _app, *_controller, [this] { _view.setChecksOpen(false); }, this);
     _dropdownCard->setParent(_dropdownLayer);
     _dropdownCard->setFixedWidth(kDropdownWidth);
     _dropdownCard->adjustSize();
@@ -321,74 +227,6 @@ bool KassaNarrow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget* KassaNarrow::checksDropdown()
-{
-    auto* card = new DropdownCard;
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(6, 6, 6, 10);
-    column->setSpacing(0);
-    if (!_controller)
-        return card;
-    const QList<CheckDoc>& checks = _controller->checks();
-    for (int index = 0; index < checks.size(); ++index) {
-        const CheckDoc& check = checks[index];
-        const bool active = index == _controller->activeIndex();
-        if (index > 0) {
-            auto* line = new QWidget(card);
-            line->setFixedHeight(1);
-            line->setAttribute(Qt::WA_StyledBackground);
-            line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-            column->addWidget(line);
-        }
-        auto* row = new HoverBox(active ? HoverLook{.fill = AppTheme::color(AppTheme::accentTint), .radius = 10}
-                                        : HoverLook{.hoverFill = AppTheme::color(AppTheme::background), .radius = 10},
-                                 [this, index] {
-                                     if (_controller)
-                                         _controller->switchCheck(index);
-                                     _view.setChecksOpen(false);
-                                 }, card);
-        const QString title = QStringLiteral("Чек №%1").arg(check.number);
-        row->setObjectName(QStringLiteral("checkRow"));
-        row->setAccessibleName(title);
-        row->setProperty("active", active);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(10, 7, 10, 7);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        texts->addWidget(new AppLabel(title, AppTheme::sans({.size = 14, .weight = 600}), row));
-        auto* subtitle = new AppLabel(narrowCheckRowSubtitle(check, _app),
-                                      AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::muted)}), row);
-        subtitle->setObjectName(QStringLiteral("checkRowSubtitle"));
-        texts->addWidget(subtitle);
-        layout->addLayout(texts, 1);
-        if (active)
-            layout->addWidget(new AppLabel(QStringLiteral("✓"), AppTheme::sans({.size = 15, .weight = 700,
-                                                                                .color = AppTheme::color(AppTheme::success)}), row));
-        for (QWidget* child : row->findChildren<QWidget*>())
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(row);
-    }
-    auto* line = new QWidget(card);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    column->addWidget(line);
-    HoverBox* create = textBox(QStringLiteral("＋  Создать новый чек"),
-                               AppTheme::sans({.size = 14, .weight = 600, .color = AppTheme::color(AppTheme::accentText)}),
-                               {.hoverFill = AppTheme::color(AppTheme::background), .radius = 10},
-                               [this] {
-                                   if (!_controller)
-                                       return;
-                                   _controller->newCheck();
-                                   _view.setChecksOpen(false);
-                                   showToast(this, QStringLiteral("Создан чек №%1").arg(_controller->activeCheck().number));
-                               }, card);
-    create->setAccessibleName(QStringLiteral("Создать новый чек"));
-    create->setFixedHeight(40);
-    column->addWidget(create);
-    return card;
-}
-
 void KassaNarrow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -404,10 +242,8 @@ void KassaNarrow::openHalls()
 void KassaNarrow::openOrders()
 {
     _view.setChecksOpen(false);
-    if (!_controller)
-        return;
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->push(new OrdersScreen(*_controller, 1));
+    if (_controller)
+        openOrdersScreen(this, *_controller);
 }
 
 void KassaNarrow::openFunctions()
@@ -419,11 +255,8 @@ void KassaNarrow::openFunctions()
 
 void KassaNarrow::lock()
 {
-    if (!_controller)
-        return;
-    AppState& app = _app;
-    _controller->lock();
-    app.lock();  // the register screen then shows the PIN screen in place of this layout
+    if (_controller)
+        lockRegister(_app, *_controller);
 }
 
 ClientTab* KassaNarrow::clientTab() const

@@ -8,6 +8,7 @@
 // screen's (NarrowViewState); this widget only draws it and is drawn again whenever the state,
 // AppState or the controller notifies.
 
+#include "app/screens/kassa/queued_redraw.h"
 #include "app/services/printer_ui.h"
 
 #include <QPointer>
@@ -54,20 +55,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scheduleRedraw();
     void redraw();
     QWidget* topBar();
     QWidget* segmentTabs();
-    QWidget* syncBanner();
     void placeDropdown();
     void positionDropdown();
-    QWidget* checksDropdown();
 
     AppState& _app;
     QPointer<KassaController> _controller;
+    QueuedRedraw _redraw{this, [this] { redraw(); }};
     NarrowViewState& _view;
     PrinterPickerOptions _printing;
-    bool _redrawPending = false;
 
     QStackedWidget* _stack = nullptr;
     NarrowHallsView* _halls = nullptr;

@@ -1,78 +1,29 @@
 #include "app/screens/kassa/narrow_catalog.h"
 
+#include "app/screens/kassa/catalog_grids.h"
 #include "app/screens/kassa/catalog_selection.h"
-#include "app/screens/kassa/catalog_tile_grid.h"
 #include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_controller.h"
+#include "app/screens/kassa/modification_choice.h"
 #include "app/screens/kassa/narrow_controls.h"
 #include "app/screens/kassa/narrow_view_state.h"
 #include "app/state/app_state.h"
-#include "app/utils/format.h"
-#include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor kMuted = AppTheme::color(AppTheme::muted);
-
 AppLabel* passive(AppLabel* label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
-
-// A product tile: the picture, the name and the price; the in-check badge sits in its top right.
-class NarrowProductTile : public HoverBox {
-public:
-    NarrowProductTile(const Product& product, double inCheck, std::function<void()> onTap)
-        : HoverBox({.fill = Qt::white, .hoverFill = AppTheme::color(0xFFF5F4EE), .border = AppTheme::color(AppTheme::line),
-                    .borderWidth = 1, .radius = 14},
-                   std::move(onTap))
-    {
-        setObjectName(QStringLiteral("productTile"));
-        setAccessibleName(product.name);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 10, 8, 8);
-        column->setSpacing(5);
-        column->addStretch(1);
-        auto* thumb = new ProductThumb(product.imagePath.value_or(QString()), product.photo, 46, 12, this);
-        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(thumb, 0, Qt::AlignHCenter);
-        column->addWidget(new ClampedLabel(product.name, AppTheme::sans({.size = 13, .weight = 600}), 2, this));
-        auto* price = passive(new AppLabel(groupNum(product.price), AppTheme::sans({.size = 12.5, .weight = 700, .color = kMuted}), this));
-        price->setObjectName(QStringLiteral("price"));
-        price->setAlignment(Qt::AlignCenter);
-        column->addWidget(price);
-        column->addStretch(1);
-        if (inCheck > 0) {
-            _badge = new StatusBadge(QStringLiteral("×") + qty(inCheck), Qt::white, AppTheme::color(AppTheme::accent), this);
-            _badge->setObjectName(QStringLiteral("inCheckBadge"));
-            _badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        HoverBox::resizeEvent(event);
-        if (_badge) {
-            _badge->resize(_badge->sizeHint());
-            _badge->move(width() - _badge->width() - 5, 5);
-            _badge->raise();
-        }
-    }
-
-private:
-    StatusBadge* _badge = nullptr;
-};
 
 }  // namespace
 
@@ -90,24 +41,14 @@ NarrowCatalog::NarrowCatalog(AppState& app, KassaController& controller, NarrowV
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     _column->addWidget(_scroll, 1);
-    connect(&app, &AppState::changed, this, &NarrowCatalog::scheduleRefresh);
-    connect(&controller, &KassaController::changed, this, &NarrowCatalog::scheduleRefresh);
-    connect(&view, &NarrowViewState::changed, this, &NarrowCatalog::scheduleRefresh);
+    _refresh.follow(&app, &AppState::changed);
+    _refresh.follow(&controller, &KassaController::changed);
+    _refresh.follow(&view, &NarrowViewState::changed);
     refresh();
-}
-
-void NarrowCatalog::scheduleRefresh()
-{
-    if (_refreshPending)
-        return;
-    _refreshPending = true;
-    // From the event loop: the tile whose tap changed something is still running.
-    QTimer::singleShot(0, this, [this] { refresh(); });
 }
 
 void NarrowCatalog::refresh()
 {
-    _refreshPending = false;
     if (!_controller || _controller->isDisposed())
         return;
     // The header is drawn again only when what it shows changed, so the search field keeps its
@@ -127,7 +68,14 @@ void NarrowCatalog::refresh()
         _header->show();
     }
     const CatalogChoice choice = chooseProducts(_app.categories, _app.products, _view.categoryId(), _view.search());
-    QWidget* body = choice.showProducts ? buildProductGrid(choice.products) : buildCategoryGrid();
+    QPointer<NarrowViewState> view(&_view);
+    QWidget* body = choice.showProducts
+        ? productGrid(RegisterLayout::Narrow, _app, choice.products, _controller->activeCheck(),
+                      [this](const Product& product) { addProduct(product); })
+        : categoryGrid(RegisterLayout::Narrow, _app, [view](qint64 id) {
+              if (view)
+                  view->setCategoryId(id);
+          });
     if (QWidget* old = _scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -216,70 +164,6 @@ QWidget* NarrowCatalog::buildHeader()
     return header;
 }
 
-QWidget* NarrowCatalog::buildCategoryGrid()
-{
-    const QList<Category> visible = visibleCategories(_app.categories);
-    if (visible.isEmpty())
-        return new EmptyState(QStringLiteral("🍽️"), QStringLiteral("Меню пусто"),
-                              QStringLiteral("Добавьте категории и блюда во вкладке «Меню» внизу экрана"));
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("categoryGrid"));
-    auto* grid = new CatalogTileGrid(page, 170, 0.9, 8);
-    grid->setContentsMargins(0, 0, 0, 12);
-    QPointer<NarrowViewState> view(&_view);
-    auto addTile = [&](const QString& emoji, const QString& name, std::optional<qint64> id) {
-        auto* tile = new HoverBox({.fill = Qt::white, .hoverFill = AppTheme::color(0xFFF5F4EE),
-                                   .border = AppTheme::color(AppTheme::line), .borderWidth = 1, .radius = 14},
-                                  [view, id] {
-                                      if (view)
-                                          view->setCategoryId(id);
-                                  },
-                                  page);
-        tile->setObjectName(QStringLiteral("categoryTile"));
-        tile->setAccessibleName(name);
-        auto* column = new QVBoxLayout(tile);
-        column->setContentsMargins(8, 8, 8, 8);
-        column->setSpacing(6);
-        column->addStretch(1);
-        auto* icon = passive(new AppLabel(emoji, AppTheme::sans({.size = 27}), tile));
-        icon->setFont(AppTheme::emojiFont(27));
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
-        column->addWidget(new ClampedLabel(name, AppTheme::sans({.size = 13.5, .weight = 600}), 2, tile));
-        column->addStretch(1);
-        grid->addWidget(tile);
-    };
-    for (const Category& category : visible)
-        addTile(categoryEmoji(category.name), category.name, category.id);
-    if (hasUncategorised(_app.categories, _app.products))
-        addTile(QStringLiteral("🗂️"), QStringLiteral("Прочее"), kOtherCategory);
-    return page;
-}
-
-QWidget* NarrowCatalog::buildProductGrid(const QList<Product>& products)
-{
-    if (products.isEmpty())
-        return new EmptyState(QStringLiteral("🔍"), QStringLiteral("Ничего не найдено"),
-                              QStringLiteral("Попробуйте изменить запрос"));
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("productGrid"));
-    auto* grid = new CatalogTileGrid(page, 150, 0.76, 8);
-    grid->setContentsMargins(0, 0, 0, 12);
-    const CheckDoc& check = _controller->activeCheck();
-    for (const Product& product : products) {
-        const qint64 id = product.id;
-        grid->addWidget(new NarrowProductTile(product, inCheckQty(check, id), [this, id] {
-            // The tile's copy may be stale: take the product as the state holds it now.
-            for (const Product& p : _app.products)
-                if (p.id == id) {
-                    addProduct(p);
-                    return;
-                }
-        }));
-    }
-    return page;
-}
-
 void NarrowCatalog::addProduct(const Product& product)
 {
     if (!_controller)
@@ -293,49 +177,11 @@ void NarrowCatalog::addProduct(const Product& product)
 
 void NarrowCatalog::openModificationSheet(const Product& product)
 {
-    QWidget* body = narrowSheetBody(QStringLiteral("modificationSheet"));
-    auto* column = sheetColumn(body);
-    column->addWidget(new AppLabel(QStringLiteral("Выберите вариант"), AppTheme::sans({.size = 13.5, .color = kMuted}), body));
-    auto* list = new QWidget(body);
-    list->setObjectName(QStringLiteral("modificationList"));
-    list->setAttribute(Qt::WA_StyledBackground);
-    list->setStyleSheet(QStringLiteral("#modificationList { border: 1px solid #E3E0D5; border-radius: 14px; background: #FFFFFF; }"));
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(1, 1, 1, 1);
-    rows->setSpacing(0);
     QPointer<KassaController> controller = _controller;
-    bool first = true;
-    for (const Modification& modification : product.modifications.value_or(QList<Modification>())) {
-        if (!first) {
-            auto* line = new QWidget(list);
-            line->setFixedHeight(1);
-            line->setAttribute(Qt::WA_StyledBackground);
-            line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-            rows->addWidget(line);
-        }
-        first = false;
-        const QString name = modification.name;
-        auto* row = new HoverBox({.hoverFill = AppTheme::color(0xFFF5F4EE), .radius = 12},
-                                 [controller, body, product, name] {
-                                     if (controller)
-                                         controller->addProduct(product, name);
-                                     ModalRoute::closeFrom(body);
-                                 },
-                                 list);
-        row->setObjectName(QStringLiteral("modificationRow"));
-        row->setAccessibleName(name);
-        row->setMinimumHeight(50);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(14, 0, 10, 0);
-        layout->addWidget(passive(new AppLabel(name, AppTheme::sans({.size = 14.5, .weight = 500}), row)), 1);
-        layout->addWidget(passive(new AppLabel(groupNum(product.price), AppTheme::sans({.size = 14, .weight = 600, .color = kMuted}), row)));
-        auto* chevron = new IconLabel(Icons::chevronRight, 20, AppTheme::color(AppTheme::faint), row);
-        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(chevron);
-        rows->addWidget(row);
-    }
-    column->addWidget(list);
-    showNarrowSheet(this, product.photo + QStringLiteral(" ") + product.name, body);
+    openModificationChoice(RegisterLayout::Narrow, this, product, [controller, product](const QString& name) {
+        if (controller)
+            controller->addProduct(product, name);
+    });
 }
 
 void NarrowCatalog::openSearch()

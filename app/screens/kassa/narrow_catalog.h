@@ -8,6 +8,7 @@
 // search) is the register screen's narrow view state, so it survives locking and resizing.
 
 #include "app/models.h"
+#include "app/screens/kassa/queued_redraw.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,19 +42,16 @@ signals:
     void refreshed();
 
 private:
-    void scheduleRefresh();
     void refresh();
     QWidget* buildHeader();
-    QWidget* buildCategoryGrid();
-    QWidget* buildProductGrid(const QList<Product>& products);
 
     AppState& _app;
     QPointer<KassaController> _controller;
+    QueuedRedraw _refresh{this, [this] { refresh(); }};
     NarrowViewState& _view;
     QVBoxLayout* _column = nullptr;
     QWidget* _header = nullptr;
     QString _headerKey;
     QPointer<QLineEdit> _searchEdit;
     QScrollArea* _scroll = nullptr;
-    bool _refreshPending = false;
 };

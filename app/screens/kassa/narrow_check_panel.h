@@ -4,10 +4,12 @@
 // header (check number and a one-line summary) folds the body in and out; the body lists the
 // lines with their totals and the client, comment, discount, service and rent rows; the action
 // row holds the check menu, the precheck and the pay button with the amount due. It keeps no data
-// of its own: every redraw draws the active check of the controller again, and its sheets hold
-// their line and check by id.
+// of its own: every redraw draws the active check of the controller again. Its sheets are
+// CheckActions'.
 
+#include "app/screens/kassa/check_actions.h"
 #include "app/screens/kassa/check_doc.h"
+#include "app/screens/kassa/queued_redraw.h"
 #include "app/services/printer_ui.h"
 
 #include <QPointer>
@@ -29,15 +31,8 @@ public:
 
     void rebuild();
 
-    // The actions of the panel, as its controls run them.
+    // Folds the body in or out.
     void toggle();
-    void openLineSheet(const QString& lineId);
-    void openCheckMenu();
-    void openCommentSheet();
-    void confirmCloseWithoutPay();
-    void confirmClear();
-    void printPrecheck();
-    void pay();
 
 signals:
     // After every redraw (tests wait for it).
@@ -47,7 +42,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRebuild();
     QWidget* header(const CheckDoc& check);
     QWidget* body(const CheckDoc& check);
     QWidget* lineRow(const CheckLine& line);
@@ -56,8 +50,8 @@ private:
     AppState& _app;
     QPointer<KassaController> _controller;
     NarrowViewState& _view;
-    PrinterPickerOptions _printing;
+    CheckActions _actions;
+    QueuedRedraw _rebuild;
     QVBoxLayout* _layout = nullptr;
     QWidget* _content = nullptr;
-    bool _rebuildPending = false;
 };

@@ -1,30 +1,14 @@
 #include "app/screens/kassa/narrow_controls.h"
 
 #include "app/widgets/app_sheet.h"
+#include "app/widgets/grab_handle.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/ui.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-// The grey bar at the top of a narrow sheet: 40 × 5 with fully rounded ends.
-class GrabHandle : public QWidget {
-public:
-    explicit GrabHandle(QWidget* parent) : QWidget(parent) { setFixedSize(40, 5); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::color(AppTheme::border));
-        painter.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
-    }
-};
 
 QWidget* sheetFrame(const QString& objectName, QVBoxLayout** column)
 {
@@ -33,27 +17,12 @@ QWidget* sheetFrame(const QString& objectName, QVBoxLayout** column)
     *column = new QVBoxLayout(frame);
     (*column)->setContentsMargins(20, 8, 20, 34);
     (*column)->setSpacing(0);
-    (*column)->addWidget(new GrabHandle(frame), 0, Qt::AlignHCenter);
+    (*column)->addWidget(new GrabHandle(QSize(40, 5), frame), 0, Qt::AlignHCenter);
     (*column)->addSpacing(16);
     return frame;
 }
 
 }  // namespace
-
-QWidget* narrowSheetBody(const QString& objectName)
-{
-    auto* body = new QWidget;
-    body->setObjectName(objectName);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    return body;
-}
-
-QVBoxLayout* sheetColumn(QWidget* body)
-{
-    return static_cast<QVBoxLayout*>(body->layout());
-}
 
 RouteResult showNarrowSheet(QWidget* context, const QString& title, QWidget* body)
 {

@@ -11,12 +11,6 @@
 
 #include <functional>
 
-class QVBoxLayout;
-
-// A body for a narrow sheet: a widget with a column (no margins, 12 px between items).
-QWidget* narrowSheetBody(const QString& objectName);
-QVBoxLayout* sheetColumn(QWidget* body);
-
 // Opens a modal bottom sheet on a white ground, as tall as its content needs and at most the
 // window: the grab handle, `title` in bold serif, then `body`. The body's items close it with
 // ModalRoute::closeFrom(body).

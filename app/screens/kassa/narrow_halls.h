@@ -4,10 +4,11 @@
 // view state's hall mode is on. A dark header with the service-fee chip and the cashier chip
 // (which locks the register), the halls as chips, the tables of the chosen hall as cards, and the
 // takeaway button at the bottom; its sheets open a table and add, edit and delete halls and
-// tables. This layout knows no hourly rate: tables made here have none, and editing a table
-// here keeps the rate it has. Sheets hold their record by id and save it whole under that id.
+// tables (HallsFlow).
 
 #include "app/models.h"
+#include "app/screens/kassa/halls_flow.h"
+#include "app/screens/kassa/queued_redraw.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,15 +25,8 @@ public:
 
     void rebuild();
 
-    // What the cards, chips and buttons do.
-    void tapTable(qint64 tableId);
-    void startTakeaway();
+    // What the header's chips do.
     void lock();
-    void openGuestsSheet(const RestTable& table);
-    void openTableAddSheet();
-    void openTableEditSheet(const RestTable& table);
-    void openHallAddSheet();
-    void openHallEditSheet(const Hall& hall);
     void openServiceSheet();
 
 signals:
@@ -43,18 +37,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRebuild();
     QWidget* header();
     QWidget* hallRow(qint64 shownHall);
-    QWidget* tableGrid(qint64 shownHall);
     QWidget* tableCard(const RestTable& table);
-    QWidget* hallEmpty();
-    void openTableAt(qint64 guests, const RestTable& table);
 
     AppState& _app;
     QPointer<KassaController> _controller;
     NarrowViewState& _view;
+    HallsFlow _flow;
+    QueuedRedraw _rebuild;
     QVBoxLayout* _layout = nullptr;
     QWidget* _content = nullptr;
-    bool _rebuildPending = false;
 };

@@ -38,10 +38,10 @@ TEST(DebtorsFigures, SearchByNameInAnyCaseOrByPhoneDigits)
     };
     for (const auto& c : cases) {
         const QString q = QString::fromUtf8(c.query);
-        EXPECT_EQ(debtorMatches(anna, q), c.anna) << c.query;
-        EXPECT_EQ(debtorMatches(noPhone, q), c.boris) << c.query;
+        EXPECT_EQ(clientMatches(anna, q), c.anna) << c.query;
+        EXPECT_EQ(clientMatches(noPhone, q), c.boris) << c.query;
     }
-    EXPECT_EQ(matchingDebtors({anna, noPhone}, QStringLiteral("а")).size(), 1);
+    EXPECT_EQ(matchingClients({anna, noPhone}, QStringLiteral("а")).size(), 1);
 }
 
 TEST(DebtorsFigures, RussianNounForms)
