@@ -2,6 +2,7 @@
 // live listeners that keep the host's lists equal to the database, and unbinding.
 #include "app/data/repository.h"
 
+#include "app/data/receipt_snapshot_cache.h"
 #include "app/data/repository_first_snapshots.h"
 #include "app/data/serializers.h"
 
@@ -388,10 +389,26 @@ void FirestoreRepository::_listenEmployees(const QString& cafeId, FirstSnapshotG
 
 void FirestoreRepository::_listenReceipts(const QString& cafeId, FirstSnapshotGate* gate)
 {
-    _listen<Receipt>(
-        _db.receipts(cafeId).orderBy(QStringLiteral("id"), Direction::Descending),
-        [](const QVariantMap& m) { return receiptFromMap(m); }, &VenueRecords::receipts,
-        [](Receipt& r, const QString& id) { r.docId = id; }, gate, [this] { _host.recomputeStatsFromReceipts(); });
+    gate->expectOne();
+    auto answer = std::make_shared<FirstAnswer>(gate);
+    // Every sale brings a snapshot of all the venue's receipts: the cache converts only the
+    // documents that are new or changed. It lives as long as this listener.
+    auto cache = std::make_shared<ReceiptSnapshotCache>();
+    const auto query = _db.receipts(cafeId).orderBy(QStringLiteral("id"), Direction::Descending);
+    _subs.push_back(query.addSnapshotListener(
+        [this, answer, cache](const firestore::QuerySnapshot& snapshot, const Error& error) {
+            if (!error.ok()) {
+                answer->fulfil();
+                return;
+            }
+            // As every list: a document that cannot be read is left out and never empties or
+            // cuts the list.
+            const auto bad = [this](const QString& path, const QString& problem) { _reportBadDocument(path, problem); };
+            _host.records().receipts = cache->receiptsOf(snapshot, bad);
+            _host.recomputeStatsFromReceipts();
+            _host.notifyListeners();
+            answer->fulfil();
+        }));
 }
 
 void FirestoreRepository::_startListeners(const QString& cafeId, FirstSnapshotGate* gate)

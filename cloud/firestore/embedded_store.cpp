@@ -64,9 +64,11 @@ QCoro::Task<Result<DocumentSnapshot>> EmbeddedStore::getDocument(QString path)
     Result<std::optional<StoredDocument>> read = local_->readDocument(path);
     if (!read.ok())
         co_return Result<DocumentSnapshot>{{}, read.error};
-    DocumentSnapshot snapshot{path, read.value.has_value(), {}, {}};
-    if (read.value)
+    DocumentSnapshot snapshot{path, read.value.has_value(), {}, {}, {}};
+    if (read.value) {
         snapshot.data = std::move(read.value->data);
+        snapshot.contentTag = read.value->encoded;
+    }
     co_return Result<DocumentSnapshot>{std::move(snapshot), {}};
 }
 
@@ -79,7 +81,8 @@ QCoro::Task<Result<QuerySnapshot>> EmbeddedStore::runQuery(QuerySpec query)
         co_return Result<QuerySnapshot>{{}, read.error};
     QuerySnapshot snapshot;
     for (StoredDocument& document : QueryEngine::run(query, std::move(read.value)))
-        snapshot.documents.append(DocumentSnapshot{std::move(document.path), true, std::move(document.data), {}});
+        snapshot.documents.append(
+            DocumentSnapshot{std::move(document.path), true, std::move(document.data), {}, document.encoded});
     co_return Result<QuerySnapshot>{std::move(snapshot), {}};
 }
 

@@ -162,7 +162,7 @@ void EventManager::refresh(Listener& listener)
         if (listener.isQuery)
             listener.onQuery(QuerySnapshot{}, error);
         else
-            listener.onDocument(DocumentSnapshot{listener.documentPath, false, {}, {}}, error);
+            listener.onDocument(DocumentSnapshot{listener.documentPath, false, {}, {}, {}}, error);
         return;
     }
 
@@ -184,9 +184,11 @@ void EventManager::refresh(Listener& listener)
 
     if (!listener.isQuery) {
         const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(listener.documentPath)};
-        DocumentSnapshot snapshot{listener.documentPath, !documents.isEmpty(), {}, metadata};
-        if (snapshot.exists)
+        DocumentSnapshot snapshot{listener.documentPath, !documents.isEmpty(), {}, metadata, {}};
+        if (snapshot.exists) {
             snapshot.data = std::move(documents.first().data);
+            snapshot.contentTag = documents.first().encoded;
+        }
         listener.onDocument(snapshot, Error{});
         return;
     }
@@ -196,7 +198,8 @@ void EventManager::refresh(Listener& listener)
     for (StoredDocument& document : documents) {
         const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(document.path)};
         snapshot.metadata.hasPendingWrites = snapshot.metadata.hasPendingWrites || metadata.hasPendingWrites;
-        snapshot.documents.append(DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata});
+        snapshot.documents.append(
+            DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata, document.encoded});
     }
     listener.onQuery(snapshot, Error{});
 }

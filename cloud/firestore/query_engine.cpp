@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 
 namespace firestore {
 
@@ -101,32 +102,52 @@ bool QueryEngine::matches(const QuerySpec& query, const Document& data)
 QList<StoredDocument> QueryEngine::run(const QuerySpec& query, QList<StoredDocument> documents)
 {
     const CompiledQuery compiled = compile(query);
-    struct Row {
-        qsizetype index;
-        QList<const QVariant*> keys;
-    };
-    QList<Row> rows;
-    rows.reserve(documents.size());
+    const qsizetype width = compiled.orders.size();
+    // The documents that pass, and their ordered values row after row (`width` per row).
+    QList<qsizetype> passed;
+    QList<const QVariant*> keys;
+    passed.reserve(documents.size());
+    keys.reserve(documents.size() * width);
     for (qsizetype i = 0; i < documents.size(); ++i) {
-        Row row{i, {}};
-        if (evaluate(compiled, documents.at(i).data, &row.keys))
-            rows.append(std::move(row));
+        const qsizetype before = keys.size();
+        if (evaluate(compiled, documents.at(i).data, &keys))
+            passed.append(i);
+        else
+            keys.resize(before);
     }
+    // A field that holds integers in every row (ids, most often) compares as plain numbers,
+    // exactly as compareValues compares two integers, without asking each value its type again.
+    QList<bool> integers(width, true);
+    for (qsizetype k = 0; k < width; ++k)
+        for (qsizetype r = 0; r < passed.size() && integers[k]; ++r)
+            integers[k] = keys.at(r * width + k)->typeId() == QMetaType::LongLong;
+    QList<qint64> numbers(passed.size() * width, 0);
+    for (qsizetype k = 0; k < width; ++k)
+        if (integers[k])
+            for (qsizetype r = 0; r < passed.size(); ++r)
+                numbers[r * width + k] = keys.at(r * width + k)->toLongLong();
+
+    QList<qsizetype> order(passed.size());
+    std::iota(order.begin(), order.end(), 0);
     const bool lastDescending = !compiled.orders.isEmpty() && compiled.orders.last().descending;
-    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        for (qsizetype k = 0; k < compiled.orders.size(); ++k) {
-            const int c = compareValues(*a.keys.at(k), *b.keys.at(k));
+    const qint64* number = numbers.constData();
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        for (qsizetype k = 0; k < width; ++k) {
+            const qsizetype x = a * width + k;
+            const qsizetype y = b * width + k;
+            const int c = integers.at(k) ? (number[x] < number[y] ? -1 : (number[x] > number[y] ? 1 : 0))
+                                         : compareValues(*keys.at(x), *keys.at(y));
             if (c != 0)
                 return compiled.orders.at(k).descending ? c > 0 : c < 0;
         }
-        const int c = paths::compare(documents.at(a.index).path, documents.at(b.index).path);
+        const int c = paths::compare(documents.at(passed.at(a)).path, documents.at(passed.at(b)).path);
         return lastDescending ? c > 0 : c < 0;
     });
-    const qsizetype count = query.limit >= 0 ? std::min<qsizetype>(query.limit, rows.size()) : rows.size();
+    const qsizetype count = query.limit >= 0 ? std::min<qsizetype>(query.limit, order.size()) : order.size();
     QList<StoredDocument> result;
     result.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-        result.append(std::move(documents[rows.at(i).index]));
+        result.append(std::move(documents[passed.at(order.at(i))]));
     return result;
 }
 

@@ -2,9 +2,10 @@
 
 #include "app/state/app_state.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 namespace {
 
@@ -21,52 +22,80 @@ QString receiptQty(double qty)
     return qtyStr(qty);
 }
 
+// The entry's value under `key`, read in place (value() would copy it first).
+QString textOf(const QVariantMap& entry, const QString& key)
+{
+    const auto found = entry.constFind(key);
+    return found == entry.cend() ? QString() : found->toString();
+}
+
+qint64 numberOf(const QVariantMap& entry, const QString& key)
+{
+    const auto found = entry.constFind(key);
+    return found == entry.cend() ? 0 : found->toLongLong();
+}
+
 // Adds the lines to the day's best sellers (by product name) and sorts them by count, largest
-// first. The list may hold thousands of entries on a busy day: each name is looked up once and
-// the sort compares plain numbers.
+// first. The list may hold thousands of entries on a busy day, against a few names on a check:
+// it is read once, for the first entry of each sold name and every count, and reordered only
+// when it is out of order.
 void addBestSellers(QList<QVariantMap>& topItems, const QList<CheckLine>& lines)
 {
     const QString nameKey = QStringLiteral("name");
     const QString countKey = QStringLiteral("count");
     const QString sumKey = QStringLiteral("sum");
-    // The first entry of each sold name, found in one pass.
-    QHash<QString, qsizetype> indexByName;
+    struct Sold {
+        QString name;
+        qsizetype index = -1;  // the first entry of the name; -1: none
+    };
+    QList<Sold> sold;
     for (const CheckLine& line : lines)
-        indexByName.insert(line.product.name, -1);
-    for (qsizetype i = 0; i < topItems.size(); ++i) {
-        const auto wanted = indexByName.find(topItems.at(i).value(nameKey).toString());
-        if (wanted != indexByName.end() && *wanted < 0)
-            *wanted = i;
+        if (std::none_of(sold.cbegin(), sold.cend(), [&](const Sold& s) { return s.name == line.product.name; }))
+            sold.append(Sold{line.product.name});
+    qsizetype missing = sold.size();
+    QList<qint64> counts;
+    counts.reserve(topItems.size() + lines.size());
+    for (const QVariantMap& item : std::as_const(topItems)) {
+        if (missing > 0) {
+            const QString name = textOf(item, nameKey);
+            for (Sold& s : sold) {
+                if (s.index < 0 && s.name == name) {
+                    s.index = counts.size();
+                    --missing;
+                }
+            }
+        }
+        counts.append(numberOf(item, countKey));
     }
 
     for (const CheckLine& line : lines) {
         const qint64 count = std::llround(line.qty);  // halves away from zero
         const qint64 amount = line.total();
-        const auto found = indexByName.constFind(line.product.name);
-        if (*found >= 0) {
-            QVariantMap& item = topItems[*found];
-            item.insert(countKey, item.value(countKey).toLongLong() + count);
-            item.insert(sumKey, item.value(sumKey).toLongLong() + amount);
+        const auto sameName = [&](const Sold& s) { return s.name == line.product.name; };
+        Sold& entry = *std::find_if(sold.begin(), sold.end(), sameName);
+        if (entry.index >= 0) {
+            QVariantMap& item = topItems[entry.index];
+            counts[entry.index] += count;
+            item.insert(countKey, counts.at(entry.index));
+            item.insert(sumKey, numberOf(item, sumKey) + amount);
             continue;
         }
-        indexByName.insert(line.product.name, topItems.size());
+        entry.index = topItems.size();
+        counts.append(count);
         topItems.append({{nameKey, line.product.name},
                          {QStringLiteral("emoji"), line.product.photo},
                          {countKey, count},
                          {sumKey, amount}});
     }
 
-    QList<std::pair<qint64, qsizetype>> order;
-    order.reserve(topItems.size());
-    for (qsizetype i = 0; i < topItems.size(); ++i)
-        order.append({topItems.at(i).value(countKey).toLongLong(), i});
-    const auto largestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
-    if (std::is_sorted(order.begin(), order.end(), largestFirst))
+    if (std::is_sorted(counts.cbegin(), counts.cend(), std::greater<>()))
         return;
-    std::stable_sort(order.begin(), order.end(), largestFirst);
+    QList<qsizetype> order(topItems.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return counts.at(a) > counts.at(b); });
     QList<QVariantMap> sorted;
     sorted.reserve(topItems.size());
-    for (const auto& [count, index] : order)
+    for (const qsizetype index : order)
         sorted.append(std::move(topItems[index]));
     topItems = std::move(sorted);
 }

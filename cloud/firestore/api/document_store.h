@@ -3,6 +3,7 @@
 #include "cloud/firestore/api/error.h"
 #include "cloud/firestore/api/values.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,9 @@ struct DocumentSnapshot {
     bool exists = false;
     Document data;
     SnapshotMetadata metadata;
+    // Equal in two snapshots of a document exactly when its data is equal, types included; empty
+    // when the backend cannot tell. Lets a listener pass over the documents that did not change.
+    QByteArray contentTag;
 
     QString id() const;          // last segment
     QString parentPath() const;  // the collection's path, "cafes/abc/products"

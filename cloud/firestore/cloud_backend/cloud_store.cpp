@@ -156,9 +156,11 @@ Result<DocumentSnapshot> CloudStore::viewDocument(const QString& path, bool from
     Result<std::optional<StoredDocument>> read = view_->readDocument(path);
     if (!read.ok())
         return {{}, read.error};
-    DocumentSnapshot snapshot{path, read.value.has_value(), {}, {fromCache, view_->hasPendingWrites(path)}};
-    if (read.value)
+    DocumentSnapshot snapshot{path, read.value.has_value(), {}, {fromCache, view_->hasPendingWrites(path)}, {}};
+    if (read.value) {
         snapshot.data = std::move(read.value->data);
+        snapshot.contentTag = read.value->encoded;
+    }
     return {std::move(snapshot), {}};
 }
 
@@ -172,7 +174,8 @@ Result<QuerySnapshot> CloudStore::viewQuery(const QuerySpec& query, bool fromCac
     for (StoredDocument& document : QueryEngine::run(query, std::move(read.value))) {
         const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(document.path)};
         snapshot.metadata.hasPendingWrites = snapshot.metadata.hasPendingWrites || metadata.hasPendingWrites;
-        snapshot.documents.append(DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata});
+        snapshot.documents.append(
+            DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata, document.encoded});
     }
     return {std::move(snapshot), {}};
 }
@@ -406,7 +409,7 @@ void CloudStore::failListener(const std::shared_ptr<Listener>& listener, const E
     if (listener->isQuery)
         listener->onQuery(QuerySnapshot{}, error);
     else
-        listener->onDocument(DocumentSnapshot{listener->documentPath, false, {}, {}}, error);
+        listener->onDocument(DocumentSnapshot{listener->documentPath, false, {}, {}, {}}, error);
 }
 
 void CloudStore::onlineChanged(bool online)

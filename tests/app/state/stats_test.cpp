@@ -99,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(s.hourlyRevenue.at(14), 4000);
                       EXPECT_EQ(slot(s, "day", 5), 4000);
                   }},
+        StatsCase{"unreadable_creation_time_counts_now",
+                  {receiptAt(QDateTime(), 4000)},
+                  [](const AppState& s) {
+                      EXPECT_EQ(s.todayStats.value("revenue"), 4000);
+                      EXPECT_EQ(s.hourlyRevenue.at(14), 4000);
+                      EXPECT_EQ(s.weekdayRevenue.value("Ср"), 4000);
+                      EXPECT_EQ(slot(s, "day", 5), 4000);
+                  }},
         StatsCase{"yesterday_late_evening",
                   {receiptAt(daysAgo(1, 23, 50), 3000)},
                   [](const AppState& s) {

@@ -67,6 +67,36 @@ TEST_F(StoreTest, NoSnapshotWhenTheResultDidNotChange)
     ASSERT_TRUE(waitUntil([&] { return recorder.snapshots.size() == 2; }));
 }
 
+TEST_F(StoreTest, ContentTagsAreEqualExactlyWhileTheDataIs)
+{
+    ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 1}}).ok());
+    ASSERT_TRUE(set(QStringLiteral("items/b"), {{"n", 2}}).ok());
+    QList<QMap<QString, QByteArray>> tags;  // per snapshot: document id -> tag
+    ListenerRegistration registration = db_.collection(QStringLiteral("items")).addSnapshotListener(
+        [&](const QuerySnapshot& snapshot, const Error&) {
+            QMap<QString, QByteArray> byId;
+            for (const DocumentSnapshot& document : snapshot.documents)
+                byId.insert(document.id(), document.contentTag);
+            tags.append(byId);
+        });
+    ASSERT_TRUE(waitUntil([&] { return tags.size() == 1; }));
+    EXPECT_FALSE(tags[0].value("a").isEmpty());
+    EXPECT_NE(tags[0].value("a"), tags[0].value("b"));
+
+    ASSERT_TRUE(set(QStringLiteral("items/b"), {{"n", 3}}).ok());
+    ASSERT_TRUE(waitUntil([&] { return tags.size() == 2; }));
+    EXPECT_EQ(tags[1].value("a"), tags[0].value("a"));
+    EXPECT_NE(tags[1].value("b"), tags[0].value("b"));
+
+    ASSERT_TRUE(set(QStringLiteral("items/b"), {{"n", 3.0}}).ok());  // the same number in another type
+    ASSERT_TRUE(waitUntil([&] { return tags.size() == 3; }));
+    EXPECT_NE(tags[2].value("b"), tags[1].value("b"));
+
+    auto read = testsupport::runTask(db_.document(QStringLiteral("items/a")).get());
+    ASSERT_TRUE(read.has_value() && read->ok());
+    EXPECT_EQ(read->value.contentTag, tags[2].value("a"));
+}
+
 TEST_F(StoreTest, RemovedListenerGetsNothingEvenWhenASnapshotWasQueued)
 {
     QueryRecorder removedAtOnce;
