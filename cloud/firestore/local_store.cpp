@@ -100,7 +100,9 @@ std::unique_ptr<LocalStore> LocalStore::open(const QString& databaseFile, Error*
             return nullptr;
         }
     }
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+    // Listeners read whole collections again on every change (a venue's receipts run to tens of
+    // thousands): a page cache of 64 MiB keeps them in memory instead of the default 2 MiB.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-65536"}) {
         if (Error e = store->execute(pragma); !e.ok()) {
             *error = e;
             return nullptr;
