@@ -20,6 +20,12 @@ struct EventManager::Listener {
 
     bool active = true;
     bool dirty = true;  // the first result is due
+    // A query's result is patched from the last one with the documents changed since, unless
+    // it must be read whole: the first time, after a change that names no documents, or with a
+    // limit (a document leaving the result lets another one in).
+    bool readWhole = true;
+    QSet<QString> changedPaths;
+    QList<StoredDocument> lastResult;
     bool delivered = false;
     QStringList lastPaths;  // the last delivered result: paths and encoded data
     QList<QByteArray> lastData;
@@ -97,7 +103,11 @@ void EventManager::documentsChanged(const QStringList& documentPaths)
         seen.insert(path);
         const QString parent = paths::parent(path);
         for (const auto& listener : listeners_) {
-            if (!listener->dirty && listener->concerns(path, parent)) {
+            if (!listener->concerns(path, parent))
+                continue;
+            if (listener->isQuery && !listener->readWhole)
+                listener->changedPaths.insert(path);
+            if (!listener->dirty) {
                 listener->dirty = true;
                 any = true;
             }
@@ -109,8 +119,11 @@ void EventManager::documentsChanged(const QStringList& documentPaths)
 
 void EventManager::everythingChanged()
 {
-    for (const auto& listener : listeners_)
+    for (const auto& listener : listeners_) {
         listener->dirty = true;
+        listener->readWhole = true;
+        listener->changedPaths.clear();
+    }
     if (!listeners_.empty())
         scheduleDelivery();
 }
@@ -139,15 +152,47 @@ void EventManager::deliver()
     }
 }
 
+Result<QList<StoredDocument>> EventManager::queryResult(Listener& listener)
+{
+    const bool readWhole = listener.readWhole || listener.query.limit >= 0;
+    const QSet<QString> changed = std::exchange(listener.changedPaths, {});
+    listener.readWhole = true;  // until this read succeeds
+    QList<StoredDocument> documents;
+    if (readWhole) {
+        Result<QList<StoredDocument>> read = view_->readCollection(listener.query);
+        if (!read.ok())
+            return read;
+        documents = std::move(read.value);
+    } else {
+        // Only the changed documents are read again; the rest of the last result stands.
+        documents.reserve(listener.lastResult.size() + changed.size());
+        for (const StoredDocument& document : std::as_const(listener.lastResult)) {
+            if (!changed.contains(document.path))
+                documents.append(document);
+        }
+        for (const QString& path : changed) {
+            Result<std::optional<StoredDocument>> read = view_->readDocument(path);
+            if (!read.ok())
+                return {{}, read.error};
+            if (read.value)
+                documents.append(std::move(*read.value));
+        }
+    }
+    documents = QueryEngine::run(listener.query, std::move(documents));
+    listener.lastResult = documents;
+    listener.readWhole = false;
+    return {std::move(documents), {}};
+}
+
 void EventManager::refresh(Listener& listener)
 {
     Error error = listener.error;
     QList<StoredDocument> documents;
     if (error.ok()) {
         if (listener.isQuery) {
-            Result<QList<StoredDocument>> read = view_->readCollection(listener.query);
+            Result<QList<StoredDocument>> read = queryResult(listener);
             error = read.error;
-            documents = QueryEngine::run(listener.query, std::move(read.value));
+            documents = std::move(read.value);
         } else {
             Result<std::optional<StoredDocument>> read = view_->readDocument(listener.documentPath);
             error = read.error;
@@ -195,11 +240,10 @@ void EventManager::refresh(Listener& listener)
     QuerySnapshot snapshot;
     snapshot.metadata.fromCache = fromCache;
     snapshot.documents.reserve(documents.size());
-    for (StoredDocument& document : documents) {
+    for (const StoredDocument& document : std::as_const(documents)) {
         const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(document.path)};
         snapshot.metadata.hasPendingWrites = snapshot.metadata.hasPendingWrites || metadata.hasPendingWrites;
-        snapshot.documents.append(
-            DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata, document.encoded});
+        snapshot.documents.append(DocumentSnapshot{document.path, true, document.data, metadata, document.encoded});
     }
     listener.onQuery(snapshot, Error{});
 }

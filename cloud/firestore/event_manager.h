@@ -12,7 +12,8 @@ namespace firestore {
 // Keeps the live listeners of a store. When documents change, every listener whose document or
 // collection they belong to is marked; a queued call then re-reads each marked listener's result
 // from the view and delivers it when it differs from the last one delivered (data and types
-// compared exactly, through the encoded bytes).
+// compared exactly, through the encoded bytes). A query listener keeps its last result and reads
+// again only the documents named as changed since.
 //
 // Snapshot metadata: each document says whether it carries unacknowledged writes (asked of the
 // view); a listener given a fromCache function says whether its data is only local, and a change
@@ -47,6 +48,7 @@ private:
     void scheduleDelivery();
     void deliver();
     void refresh(Listener& listener);
+    Result<QList<StoredDocument>> queryResult(Listener& listener);
 
     DocumentView* view_;
     std::vector<std::shared_ptr<Listener>> listeners_;

@@ -48,6 +48,37 @@ TEST_F(StoreTest, FirstSnapshotComesAfterRegistrationThenOnEveryChangeInOrder)
     EXPECT_TRUE(recorder.lastError.ok());
 }
 
+// A listener's later results are patched from its last one with the changed documents: after
+// every change it must show what a new listener reading the whole collection shows.
+TEST_F(StoreTest, ALongLivedListenerShowsWhatAFreshReadShows)
+{
+    const auto query = [this] { return db_.collection(QStringLiteral("items")).where("n", FilterOp::Greater, 5).orderBy("n"); };
+    QueryRecorder longLived;
+    ListenerRegistration registration = query().addSnapshotListener(longLived.callback());
+    ASSERT_TRUE(waitUntil([&] { return longLived.snapshots.size() == 1; }));
+
+    const QList<QList<std::pair<QString, int>>> batches = {
+        {{"items/a", 10}, {"items/b", 7}},  // two arrive in one batch
+        {{"items/c", 1}},                   // outside the filter
+        {{"items/c", 8}},                   // now inside
+        {{"items/a", 2}},                   // leaves
+        {{"items/b", 20}, {"items/d", 6}},  // moves to the end; another arrives
+    };
+    for (const auto& batch : batches) {
+        QList<Write> writes;
+        for (const auto& [path, n] : batch)
+            writes.append(Write{WriteKind::Set, path, {{"n", n}}});
+        ASSERT_TRUE(commit(writes).ok());
+        QueryRecorder fresh;
+        ListenerRegistration freshRegistration = query().addSnapshotListener(fresh.callback());
+        ASSERT_TRUE(waitUntil([&] { return !fresh.snapshots.isEmpty(); }));
+        drainEvents();
+        EXPECT_EQ(longLived.snapshots.last(), fresh.snapshots.first());
+    }
+    ASSERT_TRUE(testsupport::runTask(db_.document(QStringLiteral("items/b")).remove()).value().ok());
+    ASSERT_TRUE(waitUntil([&] { return longLived.snapshots.last() == QStringList({"d", "c"}); }));
+}
+
 TEST_F(StoreTest, NoSnapshotWhenTheResultDidNotChange)
 {
     ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 10}}).ok());
