@@ -1,70 +1,26 @@
 #pragma once
 
-// The register's service sheets over a real state: the kassa fixture's state on an embedded
-// store, a shown window holding a page stack with a register page at its root, toasts that stay
-// until replaced, and a receipt printer stand-in listening on loopback behind a printer service
-// with its own preferences file.
+// The register's service sheets over a real state: the register window fixture with an empty
+// register page in a 1000 x 800 window.
 
 #include "app/screens/kassa/kassa_controller.h"
-#include "app/services/printer_service.h"
-#include "app/services/printer_ui.h"
 #include "app/state/app_state.h"
-#include "app/theme.h"
-#include "app/widgets/modal_route.h"
-#include "app/widgets/navigation.h"
-#include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
-#include "tests/app/kassa/kassa_fixture.h"
-#include "tests/app/services/printer_test_support.h"
+#include "tests/app/kassa/register_window_fixture.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
-class SheetsFixture : public KassaFixture {
+class SheetsFixture : public RegisterWindowFixture {
 public:
     void SetUp() override
     {
-        KassaFixture::SetUp();
-        state->setPreferencesFile(dir.filePath(QStringLiteral("prefs.ini")));
-        AppTheme::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        setToastScheduler([](std::chrono::milliseconds, QObject*, std::function<void()>) {});  // toasts stay
-        ASSERT_TRUE(printer.listen());
-        PrinterTransportOptions transport;
-        transport.port = printer.port();
-        transport.holdAfterWrite = std::chrono::milliseconds(0);
-        transport.retryPause = std::chrono::milliseconds(0);
-        printerService = std::make_unique<PrinterService>(dir.filePath(QStringLiteral("printer.ini")), transport);
-        printing.service = printerService.get();
-        // The picker scans only when asked, and then only loopback.
-        printing.discovery = [] {
-            DiscoveryOptions d = DiscoveryOptions::forNetwork(QStringLiteral("127.0.0.0/24"));
-            d.mdns.targetPort = printertest::closedPort();
-            return d;
-        };
-        printing.listPrinters = [] { return QStringList(); };
+        RegisterWindowFixture::SetUp();
         registerPage = new QWidget;
-        navigator = new Navigator(registerPage);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(navigator);
-        window->resize(1000, 800);
-        window->show();
+        showRegisterPage(QSize(1000, 800));
     }
-
-    void TearDown() override
-    {
-        window.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setToastScheduler({});
-        KassaFixture::TearDown();
-    }
-
-    void connectPrinter() { printerService->savePrinter(QStringLiteral("127.0.0.1"), 80); }
 
     // The bytes the printer stand-in received once a job has closed its connection.
     QByteArray printedBytes()
@@ -74,27 +30,12 @@ public:
         return closed ? printer.connections().last()->bytes : QByteArray();
     }
 
-    ModalRoute* topRoute() const
-    {
-        const auto routes = ModalRoute::openRoutes(window.get());
-        for (auto it = routes.rbegin(); it != routes.rend(); ++it)
-            if (!(*it)->isClosing())
-                return *it;
-        return nullptr;
-    }
     int openRoutes() const
     {
         int open = 0;
         for (ModalRoute* route : ModalRoute::openRoutes(window.get()))
             open += route->isClosing() ? 0 : 1;
         return open;
-    }
-
-    QString toastText() const
-    {
-        QWidget* toast = currentToast(window.get());
-        auto* label = toast ? toast->findChild<QLabel*>(QStringLiteral("toastMessage")) : nullptr;
-        return label ? label->text() : QString();
     }
 
     // The first visible button under `root` whose accessible name or text is `name`.
@@ -179,10 +120,4 @@ public:
         return nullptr;
     }
 
-    printertest::PrinterListener printer;
-    std::unique_ptr<PrinterService> printerService;
-    PrinterPickerOptions printing;
-    std::unique_ptr<QWidget> window;
-    Navigator* navigator = nullptr;
-    QWidget* registerPage = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "cloud/firestore/api/firestore.h"
 #include "cloud/firestore/api/values.h"
 #include "cloud/firestore/embedded_store.h"
+#include "tests/app/state/state_fixture.h"
 #include "tests/support/run_task.h"
 
 #include <QTemporaryDir>
@@ -63,7 +64,9 @@ inline Client makeClient(qint64 id, const QString& name, const QString& group = 
     return c;
 }
 
-class KassaFixture : public ::testing::Test {
+// The state fixture's folder, clock (a Wednesday), state and document helpers; the store's own
+// clock follows the fixture's.
+class KassaFixture : public StateFixture {
 public:
     static inline const QString kVenue = QStringLiteral("cafeA");
 
@@ -78,28 +81,15 @@ public:
     void TearDown() override
     {
         controllers.clear();
-        state.reset();
-        testsupport::drainEvents();
+        StateFixture::TearDown();
     }
 
     std::unique_ptr<firestore::EmbeddedStore> openStore()
     {
-        firestore::Error error;
-        auto opened = firestore::EmbeddedStore::open(dir.filePath(QStringLiteral("venue.sqlite")), &error);
-        EXPECT_TRUE(opened) << error.toString().toStdString();
+        auto opened = StateFixture::openStore();
         if (opened)
             opened->setClock([this] { return firestore::Timestamp::fromDateTime(clock); });
         return opened;
-    }
-
-    std::unique_ptr<AppState> makeState(firestore::DocumentStore* documents)
-    {
-        PlatformServices services;
-        services.documents = documents;
-        auto made = std::make_unique<AppState>(services);
-        made->setClock([this] { return clock; });
-        made->repo().setFirstSnapshotTimeout(std::chrono::milliseconds(3000));
-        return made;
     }
 
     // A controller of `target` (the fixture's state by default) with a hand-fired save timer.
@@ -111,30 +101,6 @@ public:
         return *controllers.back();
     }
     ManualTimer& timerOf(int index = 0) { return *timers.at(index); }
-
-    firestore::Firestore db() const { return firestore::Firestore(store.get()); }
-
-    void put(const QString& path, const QVariantMap& data)
-    {
-        auto error = testsupport::runTask(db().document(path).set(data));
-        ASSERT_TRUE(error.has_value() && error->ok()) << path.toStdString();
-    }
-
-    void remove(const QString& path)
-    {
-        auto error = testsupport::runTask(db().document(path).remove());
-        ASSERT_TRUE(error.has_value() && error->ok()) << path.toStdString();
-    }
-
-    // The stored document, or an empty map when it does not exist.
-    QVariantMap read(const QString& path)
-    {
-        auto result = testsupport::runTask(db().document(path).get());
-        EXPECT_TRUE(result.has_value() && result->ok()) << path.toStdString();
-        if (!result || !result->ok() || !result->value.exists)
-            return {};
-        return result->value.data;
-    }
 
     QVariantMap venueDoc(const QString& rest) { return read("cafes/" + kVenue + "/" + rest); }
 
@@ -155,19 +121,9 @@ public:
         AppState& s = target ? *target : *state;
         if (read("cafes/" + kVenue).isEmpty())
             put("cafes/" + kVenue, {{"name", "Kafe"}, {"code", "123456"}});
-        auto error = testsupport::runTask(s.repo().bootstrap(kVenue));
-        ASSERT_TRUE(error.has_value()) << "bootstrap did not finish";
-        ASSERT_TRUE(error->ok()) << error->toString().toStdString();
-        s.cafeId = kVenue;
+        StateFixture::bind(kVenue, &s);
     }
 
-    // Lets queued snapshots arrive.
-    void settle() { testsupport::drainEvents(20); }
-
-    QTemporaryDir dir;
-    QDateTime clock{QDate(2024, 5, 15), QTime(14, 30)};  // a Wednesday
-    std::unique_ptr<firestore::EmbeddedStore> store;
-    std::unique_ptr<AppState> state;
     std::vector<std::unique_ptr<KassaController>> controllers;
     std::vector<ManualTimer*> timers;
 };

@@ -9,55 +9,17 @@
 #include "app/data/serializers.h"
 #include "app/screens/kassa/desktop_catalog.h"
 #include "app/screens/kassa/kassa_controller.h"
-#include "app/services/printer_service.h"
-#include "app/services/printer_ui.h"
 #include "app/state/app_state.h"
-#include "app/theme.h"
-#include "app/widgets/modal_route.h"
-#include "app/widgets/navigation.h"
-#include "app/widgets/toast.h"
-#include "tests/app/kassa/kassa_fixture.h"
-#include "tests/app/services/printer_test_support.h"
+#include "tests/app/kassa/register_window_fixture.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
 
-class SaleFlowFixture : public KassaFixture {
+class SaleFlowFixture : public RegisterWindowFixture {
 public:
     static inline const QString kTeaBarcode = QStringLiteral("4780012345678");
-
-    void SetUp() override
-    {
-        KassaFixture::SetUp();
-        state->setPreferencesFile(dir.filePath(QStringLiteral("prefs.ini")));
-        AppTheme::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        setToastScheduler([](std::chrono::milliseconds, QObject*, std::function<void()>) {});  // toasts stay
-        ASSERT_TRUE(printer.listen());
-        PrinterTransportOptions transport;
-        transport.port = printer.port();
-        transport.holdAfterWrite = std::chrono::milliseconds(0);
-        transport.retryPause = std::chrono::milliseconds(0);
-        printerService = std::make_unique<PrinterService>(dir.filePath(QStringLiteral("printer.ini")), transport);
-        printing.service = printerService.get();
-        // The picker scans only when asked, and then only loopback.
-        printing.discovery = [] {
-            DiscoveryOptions d = DiscoveryOptions::forNetwork(QStringLiteral("127.0.0.0/24"));
-            d.mdns.targetPort = printertest::closedPort();
-            return d;
-        };
-        printing.listPrinters = [] { return QStringList(); };
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setToastScheduler({});
-        KassaFixture::TearDown();
-    }
 
     static Product product(qint64 id, const QString& name, qint64 price, qint64 categoryId, const QString& photo)
     {
@@ -118,18 +80,10 @@ public:
         flashTimer = flash.get();
         catalog->setFlashTimer(std::move(flash));
         pageLayout->addWidget(catalog);
-        navigator = new Navigator(registerPage);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(navigator);
-        window->resize(size);
-        window->show();
+        showRegisterPage(size);
         testsupport::drainEvents();
         return kassa;
     }
-
-    void connectPrinter() { printerService->savePrinter(QStringLiteral("127.0.0.1"), 80); }
 
     // The bytes the printer stand-in received once the job with that index has closed.
     QByteArray printedBytes(int index = 0)
@@ -138,22 +92,6 @@ public:
             [this, index] { return printer.connections().size() > index && printer.connections().at(index)->closed; },
             10000);
         return closed ? printer.connections().at(index)->bytes : QByteArray();
-    }
-
-    ModalRoute* topRoute() const
-    {
-        const auto routes = ModalRoute::openRoutes(window.get());
-        for (auto it = routes.rbegin(); it != routes.rend(); ++it)
-            if (!(*it)->isClosing())
-                return *it;
-        return nullptr;
-    }
-
-    QString toastText() const
-    {
-        QWidget* toast = currentToast(window.get());
-        auto* label = toast ? toast->findChild<QLabel*>(QStringLiteral("toastMessage")) : nullptr;
-        return label ? label->text() : QString();
     }
 
     // The first shown button under `root` whose accessible name or text is `name`.
@@ -199,12 +137,6 @@ public:
         ASSERT_TRUE(widget->grab().save(folder + "/" + name + ".png")) << name.toStdString();
     }
 
-    printertest::PrinterListener printer;
-    std::unique_ptr<PrinterService> printerService;
-    PrinterPickerOptions printing;
-    std::unique_ptr<QWidget> window;
-    Navigator* navigator = nullptr;
-    QWidget* registerPage = nullptr;
     DesktopCatalog* catalog = nullptr;
     ManualTimer* flashTimer = nullptr;
 };

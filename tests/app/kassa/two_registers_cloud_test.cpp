@@ -29,8 +29,8 @@ protected:
         ASSERT_TRUE(written->ok()) << written->toString().toStdString();
         state = makeState(firstStore.get());
         secondState = makeState(secondStore.get());
-        bindTo(*state);
-        bindTo(*secondState);
+        StateFixture::bind(kVenue, state.get());
+        StateFixture::bind(kVenue, secondState.get());
     }
 
     void TearDown() override
@@ -43,14 +43,6 @@ protected:
                 testsupport::waitUntil([store] { return store->pendingBatchCount() == 0; }, 5000);
         secondState.reset();
         KassaFixture::TearDown();
-    }
-
-    static void bindTo(AppState& target)
-    {
-        auto error = testsupport::runTask(target.repo().bootstrap(kVenue), 20000);
-        ASSERT_TRUE(error.has_value()) << "bootstrap did not finish";
-        ASSERT_TRUE(error->ok()) << error->toString().toStdString();
-        target.cafeId = kVenue;
     }
 
     std::unique_ptr<firestore::CloudStore> openCloudStore(const QString& name)
