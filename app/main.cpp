@@ -2,9 +2,9 @@
 
 #include "app/screens/auth/app_startup.h"
 #include "app/theme.h"
-#include "host/services/app_entry.h"
-#include "host/services/plugin_registry.h"
-#include "host/services/window_control.h"
+#include "platform/app_entry.h"
+#include "platform/plugin_registry.h"
+#include "platform/window_control.h"
 
 #include <QApplication>
 

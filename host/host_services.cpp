@@ -6,8 +6,8 @@
 #include "cloud/firestore/embedded_store.h"
 #include "cloud/functions/functions_factory.h"
 #include "cloud/storage/storage_factory.h"
-#include "host/services/plugin_registry.h"
-#include "host/services/window_control.h"
+#include "platform/plugin_registry.h"
+#include "platform/window_control.h"
 
 #include <QDir>
 #include <QFileDialog>

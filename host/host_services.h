@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/services/cloud_core.h"
-#include "host/services/file_dialog.h"
-#include "host/services/screen_info.h"
+#include "platform/cloud_core.h"
+#include "platform/file_dialog.h"
+#include "platform/screen_info.h"
 
 #include <memory>
 #include <vector>

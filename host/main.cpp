@@ -4,8 +4,8 @@
 
 #include "host/host_services.h"
 #include "host/main_window.h"
-#include "host/services/app_entry.h"
-#include "host/services/plugin_registry.h"
+#include "platform/app_entry.h"
+#include "platform/plugin_registry.h"
 #include "host/single_instance.h"
 
 #include <QApplication>

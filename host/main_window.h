@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/window_control.h"
+#include "platform/window_control.h"
 
 #include <QWidget>
 #include <functional>

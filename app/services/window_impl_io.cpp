@@ -1,6 +1,6 @@
 #include "app/services/window_impl_io.h"
 
-#include "host/services/window_control.h"
+#include "platform/window_control.h"
 
 WindowImplIo::WindowImplIo(WindowControl* control) : control_(control) {}
 

@@ -249,6 +249,9 @@ public:
 signals:
     // "Notify listeners": something in the state changed.
     void changed();
+    // A venue was bound after a sign-in; background work that follows a sign-in (the update
+    // check) starts on it.
+    void venueBound();
 
 private:
     // The entry of `list` with the record's id; null when the list holds none.

@@ -1,7 +1,6 @@
 // AppState: session restore, the three ways in, registration of a new venue, password reset,
 // sign-out, lock and the device switches.
 #include "app/services/notification_service.h"
-#include "app/services/update_service.h"
 #include "app/state/app_state.h"
 
 #include <QDebug>
@@ -138,7 +137,7 @@ QCoro::Task<firestore::Error> AppState::_bindForAttempt(QString uid, std::option
 
     // Background work whose failures nobody sees.
     NotificationService::instance().subscribeForCafe(found.cafeId, found.isOwner);
-    UpdateService::instance().checkAndPrompt(_services.documents);
+    emit venueBound();
 
     if (currentEmployee) {
         currentEmployee->lastLogin = QStringLiteral("сейчас");

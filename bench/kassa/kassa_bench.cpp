@@ -5,7 +5,7 @@
 //  (b) from completePayment until the sale's batch with the receipt is on the disk;
 //  (c) recomputeStatsFromReceipts over the 50,000 receipts (goal: under 50 ms).
 #include "app/data/serializers.h"
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/state/app_state.h"
 #include "cloud/firestore/api/firestore.h"
 #include "cloud/firestore/embedded_store.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cloud/auth/auth_backend.h"
-#include "host/services/cloud_core.h"
+#include "platform/cloud_core.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cloud/functions/callable_functions.h"
-#include "host/services/cloud_core.h"
+#include "platform/cloud_core.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Writes the arguments it receives, one per line, to $RECORD_FILE and the names of the
 // registered services to $RECORD_FILE.services, then closes the window so the host exits.
-#include "host/services/app_entry.h"
-#include "host/services/plugin_registry.h"
-#include "host/services/window_control.h"
+#include "platform/app_entry.h"
+#include "platform/plugin_registry.h"
+#include "platform/window_control.h"
 
 #include <QFile>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Links every Win32 function of the host and the printer spooler into a Windows program, so the cross-build proves that
 // the Windows code compiles and resolves against the system libraries.
-#include "app/services/printer_spooler_win.h"
+#include "app/printing/printer_spooler_win.h"
 #include "host/win32/win32_platform.h"
 
 int wmain()

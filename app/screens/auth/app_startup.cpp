@@ -9,8 +9,8 @@
 #include "cloud/firestore/api/document_store.h"
 #include "cloud/functions/callable_functions.h"
 #include "cloud/storage/file_storage.h"
-#include "host/services/plugin_registry.h"
-#include "host/services/window_control.h"
+#include "platform/plugin_registry.h"
+#include "platform/window_control.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -76,6 +76,9 @@ QCoro::Task<void> AppRuntime::start()
 
     UpdateService::instance().setMessenger(window_->window());
     state_ = std::make_unique<AppState>(services);
+    QObject::connect(state_.get(), &AppState::venueBound, state_.get(), [documents = services.documents] {
+        UpdateService::instance().checkAndPrompt(documents);
+    });
     if (options_.prepareState)
         options_.prepareState(*state_);
     state_->restoreSession();

@@ -3,7 +3,7 @@
 // The staff screen: employees, positions, registers, venues, sessions, integrations.
 // For now the page shows its title and a back control only.
 
-#include "app/screens/kassa/functions_sheet_pages.h"
+#include "app/screens/kassa/functions/functions_sheet_pages.h"
 
 class EmployeesScreen : public FunctionsSheetPage {
     Q_OBJECT

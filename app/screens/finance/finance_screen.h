@@ -3,7 +3,7 @@
 // The finance screen: accounts, transactions, profit and loss, shift history.
 // For now the page shows its title and a back control only.
 
-#include "app/screens/kassa/functions_sheet_pages.h"
+#include "app/screens/kassa/functions/functions_sheet_pages.h"
 
 class FinanceScreen : public FunctionsSheetPage {
     Q_OBJECT

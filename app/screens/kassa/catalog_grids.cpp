@@ -1,8 +1,8 @@
 #include "app/screens/kassa/catalog_grids.h"
 
-#include "app/screens/kassa/catalog_selection.h"
+#include "app/register/catalog_selection.h"
 #include "app/screens/kassa/catalog_tile_grid.h"
-#include "app/screens/kassa/check_doc.h"
+#include "app/register/check_doc.h"
 #include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/state/app_state.h"

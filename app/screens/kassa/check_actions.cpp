@@ -1,8 +1,8 @@
 #include "app/screens/kassa/check_actions.h"
 
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/payment_screen.h"
-#include "app/screens/kassa/precheck_receipt.h"
+#include "app/register/precheck_receipt.h"
 #include "app/screens/kassa/register_view_state.h"
 #include "app/state/app_state.h"
 #include "app/widgets/toast.h"

@@ -8,7 +8,7 @@
 // typed (the desktop trims it), and closing without payment takes the desktop back to its halls.
 
 #include "app/screens/kassa/register_forms.h"
-#include "app/services/printer_ui.h"
+#include "app/printing/printer_ui.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "app/screens/kassa/check_panel.h"
 
-#include "app/screens/kassa/check_panel_figures.h"
+#include "app/register/check_panel_figures.h"
 #include "app/screens/kassa/check_panel_parts.h"
 #include "app/screens/kassa/check_tabs.h"
 #include "app/screens/kassa/client_tab.h"
 #include "app/screens/kassa/fitted_labels.h"
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/kassa_desktop_view.h"
 #include "app/state/app_state.h"

@@ -6,8 +6,8 @@
 // draws the active check of the controller again. Its dialogs are CheckActions'.
 
 #include "app/screens/kassa/check_actions.h"
-#include "app/screens/kassa/check_doc.h"
-#include "app/services/printer_ui.h"
+#include "app/register/check_doc.h"
+#include "app/printing/printer_ui.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The forms of a check panel, for both layouts: a line's quantity and comment, the check menu,
 // the check's comment, closing without payment and clearing.
 #include "app/screens/kassa/check_actions.h"
-#include "app/screens/kassa/check_panel_figures.h"
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/check_panel_figures.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/register_view_state.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"

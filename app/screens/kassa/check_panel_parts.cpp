@@ -1,6 +1,6 @@
 #include "app/screens/kassa/check_panel_parts.h"
 
-#include "app/screens/kassa/check_panel_figures.h"
+#include "app/register/check_panel_figures.h"
 #include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/utils/format.h"

@@ -3,7 +3,7 @@
 // The pieces both check panels are built from: the column heads and cells of the line list, the
 // name column of a line, the client chip with its "✕", the check's comment and the pay button.
 
-#include "app/screens/kassa/check_doc.h"
+#include "app/register/check_doc.h"
 #include "app/theme.h"
 
 #include <QMargins>

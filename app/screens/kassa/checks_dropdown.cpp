@@ -1,9 +1,9 @@
 #include "app/screens/kassa/checks_dropdown.h"
 
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
-#include "app/screens/kassa/kassa_desktop_texts.h"
-#include "app/screens/kassa/narrow_check_figures.h"
+#include "app/register/kassa_desktop_texts.h"
+#include "app/register/narrow_check_figures.h"
 #include "app/theme.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"

@@ -1,10 +1,10 @@
 #include "app/screens/kassa/client_tab.h"
 
-#include "app/screens/kassa/client_tab_figures.h"
-#include "app/screens/kassa/debtors_screen.h"
+#include "app/register/client_tab_figures.h"
+#include "app/screens/kassa/functions/debtors_screen.h"
 #include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/initials_avatar.h"
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/shared/client_form.h"
 #include "app/state/app_state.h"

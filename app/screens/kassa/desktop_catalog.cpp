@@ -1,9 +1,9 @@
 #include "app/screens/kassa/desktop_catalog.h"
 
 #include "app/screens/kassa/catalog_grids.h"
-#include "app/screens/kassa/catalog_selection.h"
-#include "app/screens/kassa/debounce_timer.h"
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/catalog_selection.h"
+#include "app/register/debounce_timer.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/modification_choice.h"
 #include "app/state/app_state.h"

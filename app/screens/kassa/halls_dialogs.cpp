@@ -1,7 +1,7 @@
 // The forms of the halls view, for both layouts: the number of guests of a table being opened, a
 // new table, a table's settings, a new hall and a hall's settings.
 #include "app/screens/kassa/halls_flow.h"
-#include "app/screens/kassa/halls_texts.h"
+#include "app/register/halls_texts.h"
 #include "app/screens/kassa/register_view_state.h"
 #include "app/state/app_state.h"
 #include "app/widgets/modal_route.h"

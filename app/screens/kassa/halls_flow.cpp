@@ -1,6 +1,6 @@
 #include "app/screens/kassa/halls_flow.h"
 
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/register_view_state.h"
 #include "app/state/app_state.h"
 

@@ -1,9 +1,9 @@
 #include "app/screens/kassa/halls_view.h"
 
 #include "app/screens/kassa/halls_grid.h"
-#include "app/screens/kassa/halls_texts.h"
+#include "app/register/halls_texts.h"
 #include "app/screens/kassa/halls_view_parts.h"
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/kassa_desktop_view.h"
 #include "app/state/app_state.h"

@@ -1,7 +1,7 @@
 #include "app/screens/kassa/halls_view_parts.h"
 
 #include "app/screens/kassa/halls_grid.h"
-#include "app/screens/kassa/halls_texts.h"
+#include "app/register/halls_texts.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/widgets/ui.h"
 

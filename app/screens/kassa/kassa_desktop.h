@@ -9,7 +9,7 @@
 
 #include "app/screens/kassa/kassa_desktop_view.h"
 #include "app/screens/kassa/queued_redraw.h"
-#include "app/services/printer_ui.h"
+#include "app/printing/printer_ui.h"
 #include "app/utils/barcode_wedge.h"
 
 #include <QPointer>

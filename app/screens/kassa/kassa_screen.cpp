@@ -1,8 +1,8 @@
 #include "app/screens/kassa/kassa_screen.h"
 
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop.h"
-#include "app/screens/kassa/kassa_narrow.h"
+#include "app/screens/kassa/compact/kassa_narrow.h"
 #include "app/state/app_state.h"
 #include "app/widgets/app_sheet.h"
 

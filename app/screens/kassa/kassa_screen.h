@@ -8,10 +8,10 @@
 // kept while it stays chosen; the desktop's view state therefore starts afresh after an unlock
 // and after a widening, while the narrow layout's view state lives here and survives both.
 
-#include "app/screens/kassa/debounce_timer.h"
-#include "app/screens/kassa/narrow_view_state.h"
+#include "app/register/debounce_timer.h"
+#include "app/screens/kassa/compact/narrow_view_state.h"
 #include "app/screens/kassa/pin_screen.h"
-#include "app/services/printer_ui.h"
+#include "app/printing/printer_ui.h"
 #include "app/utils/barcode_wedge.h"
 
 #include <QPointer>

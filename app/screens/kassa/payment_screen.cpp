@@ -1,9 +1,9 @@
 #include "app/screens/kassa/payment_screen.h"
 
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/screens/kassa/receipt_view.h"
-#include "app/services/printer_service.h"
+#include "app/printing/printer_service.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
 #include "app/widgets/app_sheet.h"

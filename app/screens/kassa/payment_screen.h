@@ -6,9 +6,9 @@
 // KassaController::completePayment and replaces the page with the receipt view. The page pays the
 // check it was opened for (by id), whatever check the register makes active meanwhile.
 
-#include "app/screens/kassa/check_doc.h"
-#include "app/screens/kassa/payment_model.h"
-#include "app/services/printer_ui.h"
+#include "app/register/check_doc.h"
+#include "app/register/payment_model.h"
+#include "app/printing/printer_ui.h"
 #include "app/widgets/route_result.h"
 
 #include <QPointer>

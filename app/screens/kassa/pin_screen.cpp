@@ -1,6 +1,6 @@
 #include "app/screens/kassa/pin_screen.h"
 
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
 #include "app/state/app_state.h"
 #include "app/widgets/confirm_dialog.h"

@@ -5,8 +5,8 @@
 // when printing after payment was left on, reprints on "🖨 Печать", and "Новый чек" returns to
 // the register page.
 
-#include "app/screens/kassa/receipt_view_data.h"
-#include "app/services/printer_ui.h"
+#include "app/register/receipt_view_data.h"
+#include "app/printing/printer_ui.h"
 
 #include <QWidget>
 

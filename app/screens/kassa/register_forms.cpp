@@ -1,6 +1,6 @@
 #include "app/screens/kassa/register_forms.h"
 
-#include "app/screens/kassa/narrow_controls.h"
+#include "app/screens/kassa/compact/narrow_controls.h"
 #include "app/widgets/ui.h"
 
 #include <QTimer>

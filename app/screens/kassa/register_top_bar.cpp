@@ -1,8 +1,8 @@
 #include "app/screens/kassa/register_top_bar.h"
 
-#include "app/screens/kassa/kassa_controller.h"
+#include "app/register/kassa_controller.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
-#include "app/screens/kassa/orders_screen.h"
+#include "app/screens/kassa/functions/orders_screen.h"
 #include "app/state/app_state.h"
 #include "app/widgets/navigation.h"
 #include "app/widgets/ui.h"

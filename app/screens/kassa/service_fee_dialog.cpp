@@ -1,6 +1,6 @@
 #include "app/screens/kassa/service_fee_dialog.h"
 
-#include "app/screens/kassa/kassa_desktop_texts.h"
+#include "app/register/kassa_desktop_texts.h"
 #include "app/state/app_state.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/ui.h"

@@ -3,7 +3,7 @@
 // The warehouse screen: stock, supplies and suppliers, inventories, processing, waste, warehouses.
 // For now the page shows its title and a back control only.
 
-#include "app/screens/kassa/functions_sheet_pages.h"
+#include "app/screens/kassa/functions/functions_sheet_pages.h"
 
 class SkladScreen : public FunctionsSheetPage {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // The statistics screen: sales, checks, payments, products and staff.
 // For now the page shows its title and a back control only.
 
-#include "app/screens/kassa/functions_sheet_pages.h"
+#include "app/screens/kassa/functions/functions_sheet_pages.h"
 
 class StatsScreen : public FunctionsSheetPage {
     Q_OBJECT

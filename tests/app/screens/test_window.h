@@ -3,7 +3,7 @@
 // A top-level window that offers the host's window control, as the program's main window does:
 // with close prevention on, closing it calls the close-request handler instead.
 
-#include "host/services/window_control.h"
+#include "platform/window_control.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

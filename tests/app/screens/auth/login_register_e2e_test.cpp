@@ -8,7 +8,7 @@
 #include "app/theme.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
-#include "host/services/plugin_registry.h"
+#include "platform/plugin_registry.h"
 #include "tests/app/screens/auth/session_fixture.h"
 #include "tests/app/screens/test_window.h"
 

@@ -1,0 +1,71 @@
+#pragma once
+
+// Keeps the open checks of one register and the venue's "openChecks" documents in step.
+//
+// Saving: each check worth keeping gets a document (a generated key) written whenever its content
+// differs from what was last written or merged, stamped with a raised "rev" and this run's
+// device id; a check no longer worth keeping loses its document. A write that fails leaves the
+// check unsynced, so the next save writes it again.
+//
+// Merging: the documents that the live listener delivers come into the list. A check whose
+// document disappeared (paid, voided or emptied on another register) leaves the list; a document
+// of another register replaces the local copy only while that copy has no unsaved change; a
+// document written by this run never replaces a local check, and one this register deleted is
+// never brought back by a late snapshot.
+//
+// Writes are not awaited; everything runs on the UI thread. Nothing is written while no venue is
+// bound.
+
+#include "app/register/open_check_list.h"
+#include "cloud/firestore/api/error.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class AppState;
+
+class OpenCheckSync : public QObject {
+public:
+    explicit OpenCheckSync(AppState& app, QObject* parent = nullptr);
+
+    // A check is worth keeping with a line, a table, a client or a non-empty comment.
+    static bool persistWorthy(const CheckDoc& check);
+
+    bool venueBound() const;
+
+    // Writes every check whose content changed, deletes the documents of checks no longer worth
+    // keeping. Nothing while unbound.
+    void flush(QList<CheckDoc>& checks);
+
+    // Deletes the check's document (when it has one) and remembers its key as deleted; the check
+    // is left without key and revision.
+    void deleteRemote(CheckDoc& check);
+
+    // Brings the stored open checks of the state into the list. True when a check was removed,
+    // added or changed; the active check stays active when it is still there.
+    bool merge(OpenCheckList& list);
+
+    // Records a check closed without payment in "voidedChecks" (not awaited).
+    void saveVoided(const CheckDoc& check, qint64 due, std::optional<QString> employeeUid, QString employeeName);
+
+    // Whether the check's current content is what was last written or merged.
+    bool isSynced(const CheckDoc& check) const;
+
+private:
+    QCoro::Task<void> _watchSave(QCoro::Task<firestore::Error> write, QString key, QString text);
+    static QCoro::Task<void> _logFailure(QCoro::Task<firestore::Error> write, QString prefix);
+
+    AppState& _app;
+    // Key → content text last written or merged; an empty text marks a write that failed.
+    QHash<QString, QString> _syncedJson;
+    // Keys whose documents this register deleted.
+    QSet<QString> _deletedKeys;
+    // Keys that some delivered snapshot held. Only a check whose document was seen can be taken
+    // away by a snapshot without it; a document whose write has not been seen yet (or failed)
+    // is not "gone".
+    QSet<QString> _seenKeys;
+};

@@ -1,6 +1,0 @@
-#include "app/services/printer_types.h"
-
-PrinterException::PrinterException(QString message)
-    : _message(std::move(message)), _utf8(_message.toUtf8())
-{
-}

@@ -1,0 +1,229 @@
+// The orders archive: filters, search, the refund transaction, and the page over a real state.
+#include "app/register/orders_archive.h"
+#include "app/screens/kassa/functions/orders_screen.h"
+#include "app/utils/format.h"
+#include "tests/app/screens/kassa/functions_sheet_test_support.h"
+
+namespace {
+
+Receipt receipt(qint64 id, const QString& payment, qint64 total, const QString& status = QStringLiteral("Закрыт"))
+{
+    Receipt r;
+    r.id = id;
+    r.time = QStringLiteral("12:%1").arg(id % 60, 2, 10, QLatin1Char('0'));
+    r.waiter = QStringLiteral("Кассир");
+    r.sum = total;
+    r.payment = payment;
+    r.items = QStringLiteral("Плов ×1");
+    r.status = status;
+    return r;
+}
+
+QList<qint64> ids(const QList<Receipt>& list)
+{
+    QList<qint64> out;
+    for (const Receipt& r : list)
+        out.append(r.id);
+    return out;
+}
+
+const QList<Receipt> kArchive{
+    receipt(120, "Наличные", 10000),
+    receipt(112, "Наличные 30 000 + Карточка 20 000", 50000),
+    receipt(40, "Карточка", 7000),
+    receipt(12, "Сертификат", 5000),
+    receipt(9, "Наличные", 3000, "Возврат"),
+    receipt(3, "В долг", 8000),
+};
+
+TEST(OrdersArchive, FilterChipsAndSearch)
+{
+    const struct {
+        ArchiveFilter filter;
+        const char* query;
+        QList<qint64> kept;
+    } cases[] = {
+        {ArchiveFilter::All, "", {120, 112, 40, 12, 9, 3}},
+        {ArchiveFilter::Cash, "", {120, 112}},        // a mixed receipt counts as cash ...
+        {ArchiveFilter::Card, "", {112, 40, 12}},     // ... and as card; certificates too
+        {ArchiveFilter::Refunds, "", {9}},
+        {ArchiveFilter::All, "12", {120, 112, 12}},
+        {ArchiveFilter::All, "  12 ", {120, 112, 12}},
+        {ArchiveFilter::Card, "12", {112, 12}},
+        {ArchiveFilter::All, "x", {}},
+        {ArchiveFilter::Refunds, "3", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(filterArchive(kArchive, c.filter, QString::fromUtf8(c.query))), c.kept)
+            << int(c.filter) << " '" << c.query << "'";
+    EXPECT_EQ(archiveCountLine(2, 6), QStringLiteral("Показано 2 из 6 чеков за сегодня"));
+}
+
+TEST(OrdersArchive, RefundTransactionGoesToTheCashBoxWhenCashWasTaken)
+{
+    const QDateTime now(QDate(2024, 5, 15), QTime(9, 7));
+    const struct {
+        const char* payment;
+        const char* account;
+    } cases[] = {
+        {"Наличные", "Денежный ящик"},
+        {"Наличные 30 000 + Карточка 20 000", "Денежный ящик"},
+        {"Карточка", "Расчетный счет"},
+        {"В долг", "Расчетный счет"},
+    };
+    for (const auto& c : cases) {
+        const TxItem tx = refundTransaction(receipt(112, QString::fromUtf8(c.payment), 50000), 8, now);
+        EXPECT_EQ(tx.account, QString::fromUtf8(c.account)) << c.payment;
+        EXPECT_EQ(tx.id, 8);
+        EXPECT_EQ(tx.date, QStringLiteral("15.05 09:07"));
+        EXPECT_EQ(tx.type, QStringLiteral("расход"));
+        EXPECT_EQ(tx.category, QStringLiteral("Продажи"));
+        EXPECT_EQ(tx.comment, QStringLiteral("Возврат по чеку №112"));
+        EXPECT_EQ(tx.amount, -50000);
+    }
+}
+
+class OrdersRefundTest : public SheetsFixture {};
+
+TEST_F(OrdersRefundTest, ARefundIsRecordedOnceAndStoredWhileBound)
+{
+    bind();
+    Receipt mixed = receipt(112, "Наличные 30 000 + Карточка 20 000", 50000);
+    mixed.payCash = 30000;
+    mixed.payCard = 20000;
+    mixed.docId = QStringLiteral("r112");
+    put("cafes/" + kVenue + "/receipts/r112", receiptToMap(mixed));
+    put("cafes/" + kVenue + "/accounts/1", accountToMap({1, "Денежный ящик", "Наличные", 100000}));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return state->receipts.size() == 1 && cashBox(); }));
+    ASSERT_EQ(cashBox()->balance, 100000);
+
+    const std::optional<TxItem> tx = refundReceipt(*state, 112);
+    ASSERT_TRUE(tx.has_value());
+    EXPECT_EQ(tx->account, QStringLiteral("Денежный ящик"));
+    EXPECT_EQ(tx->amount, -50000);
+    EXPECT_EQ(cashBox()->balance, 70000);  // refundSale moved the balances; the record moves none
+    ASSERT_TRUE(testsupport::waitUntil([this] { return venueCollection("transactions").size() == 1; }));
+    const QVariantMap stored = venueCollection("transactions").first();
+    EXPECT_EQ(stored.value("amount").toLongLong(), -50000);
+    EXPECT_EQ(stored.value("account").toString(), QStringLiteral("Денежный ящик"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return venueDoc("receipts/r112").value("status") == kRefunded; }));
+
+    settle();
+    EXPECT_FALSE(refundReceipt(*state, 112).has_value());  // refunded already
+    EXPECT_FALSE(refundReceipt(*state, 999).has_value());  // no such receipt
+    settle();
+    EXPECT_EQ(venueCollection("transactions").size(), 1);
+}
+
+class OrdersScreenTest : public SheetsFixture {
+protected:
+    OrdersScreen* openPage(KassaController& kassa)
+    {
+        auto* page = new OrdersScreen(kassa);
+        navigator->push(page);
+        testsupport::drainEvents();
+        return page;
+    }
+    QStringList rows(OrdersScreen* page) const
+    {
+        QStringList out;
+        for (QAbstractButton* row : page->findChildren<QAbstractButton*>(QStringLiteral("receiptRow")))
+            if (!row->isHidden())
+                out.append(row->accessibleName());
+        return out;
+    }
+    QString countLine(OrdersScreen* page) const
+    {
+        for (QLabel* l : page->findChildren<QLabel*>(QStringLiteral("countLine")))
+            if (!l->isHidden())
+                return l->text();
+        return {};
+    }
+};
+
+TEST_F(OrdersScreenTest, RefundAMixedReceiptFromTheArchive)
+{
+    KassaController& kassa = makeController();
+    state->receipts = kArchive;
+    Receipt& mixed = state->receipts[1];
+    mixed.payCash = 30000;
+    mixed.payCard = 20000;
+    OrdersScreen* page = openPage(kassa);
+    EXPECT_EQ(page->tab(), 1);
+    EXPECT_EQ(rows(page).size(), 6);
+    EXPECT_EQ(countLine(page), QStringLiteral("Показано 6 из 6 чеков за сегодня"));
+    ASSERT_TRUE(tap(page, QStringLiteral("Наличными")));
+    EXPECT_EQ(rows(page), (QStringList{"№120", "№112"}));
+    ASSERT_TRUE(tap(page, QStringLiteral("Карточкой")));
+    EXPECT_EQ(rows(page), (QStringList{"№112", "№40", "№12"}));
+    EXPECT_EQ(countLine(page), QStringLiteral("Показано 3 из 6 чеков за сегодня"));
+
+    ASSERT_TRUE(tap(page, QStringLiteral("№112")));
+    ModalRoute* detail = topRoute();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(valueOf(detail, QStringLiteral("Оплата")), QStringLiteral("Наличные 30 000 + Карточка 20 000"));
+    EXPECT_EQ(valueOf(detail, QStringLiteral("ИТОГО")), sum(50000));
+    ASSERT_TRUE(tap(detail, QStringLiteral("↩️ Возврат")));
+    ModalRoute* confirm = topRoute();
+    ASSERT_NE(confirm->findChild<QWidget*>(QStringLiteral("refundConfirm")), nullptr);
+    EXPECT_EQ(openRoutes(), 1);
+    EXPECT_TRUE(texts(confirm).contains(QStringLiteral("Чек №112 на ") + sum(50000) +
+                                        QStringLiteral(" будет проведён как возврат. Выручка и статистика уменьшатся.")));
+    ASSERT_TRUE(tap(confirm, QStringLiteral("Оформить возврат")));
+
+    EXPECT_EQ(state->receipts[1].status, kRefunded);
+    ASSERT_EQ(state->transactions.size(), 1);
+    EXPECT_EQ(state->transactions.first().account, QStringLiteral("Денежный ящик"));
+    EXPECT_EQ(state->transactions.first().amount, -50000);
+    EXPECT_EQ(cashBox()->balance, -30000);
+    EXPECT_EQ(toastText(), QStringLiteral("Возврат по чеку №112 оформлен"));
+    EXPECT_EQ(rows(page), (QStringList{"№40", "№12"}));  // it dropped out of the card filter
+    ASSERT_TRUE(tap(page, QStringLiteral("Возвраты")));
+    EXPECT_EQ(rows(page), (QStringList{"№112", "№9"}));
+
+    ASSERT_TRUE(tap(page, QStringLiteral("№112")));
+    EXPECT_EQ(button(topRoute(), QStringLiteral("↩️ Возврат")), nullptr);
+    ASSERT_TRUE(tap(topRoute(), QStringLiteral("🧾 Показать чек")));
+    EXPECT_EQ(toastText(), QStringLiteral("Чек отправлен на печать (демо)"));
+    EXPECT_EQ(openRoutes(), 0);
+}
+
+TEST_F(OrdersScreenTest, SearchTabsAndTheTodayChip)
+{
+    KassaController& kassa = makeController();
+    state->receipts = kArchive;
+    OrdersScreen* page = openPage(kassa);
+    auto* search = page->findChild<QLineEdit*>(QStringLiteral("search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->placeholderText(), QStringLiteral("Поиск по № чека…"));
+    QTest::keyClicks(search, QStringLiteral("12"));
+    EXPECT_EQ(rows(page), (QStringList{"№120", "№112", "№12"}));
+
+    ASSERT_TRUE(tap(page, QStringLiteral("Сегодня ▾")));
+    EXPECT_EQ(toastText(), QStringLiteral("Показаны чеки за сегодня — история по дням в «Ещё → Статистика»"));
+    EXPECT_EQ(rows(page).size(), 3);
+
+    ASSERT_TRUE(tap(page, QStringLiteral("Заказы")));
+    EXPECT_EQ(page->tab(), 0);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(search->placeholderText(), QStringLiteral("Поиск по заказам…"));
+    EXPECT_TRUE(texts(page).contains(QStringLiteral("Нет открытых заказов")));
+    EXPECT_TRUE(rows(page).isEmpty());
+    ASSERT_TRUE(tap(page, QStringLiteral("Архив чеков")));
+    EXPECT_EQ(rows(page).size(), 6);
+}
+
+TEST_F(OrdersScreenTest, NewOrderLeavesWithAFreshActiveCheck)
+{
+    KassaController& kassa = makeController();
+    OrdersScreen* page = openPage(kassa);
+    EXPECT_EQ(navigator->depth(), 2);
+    ASSERT_TRUE(tap(page, QStringLiteral("＋ Новый заказ")));
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(kassa.checks().size(), 2);
+    EXPECT_EQ(kassa.activeCheck().number, 2);
+    EXPECT_TRUE(kassa.activeCheck().lines.isEmpty());
+    EXPECT_EQ(toastText(), QStringLiteral("Создан чек №2"));
+}
+
+}  // namespace
