@@ -14,6 +14,7 @@
 
 class AuthBackend;
 class CallableFunctions;
+class FileDialog;
 class FileStorage;
 namespace firestore {
 class DocumentStore;
@@ -26,6 +27,8 @@ struct PlatformServices {
     AuthBackend* auth = nullptr;
     FileStorage* files = nullptr;
     CallableFunctions* functions = nullptr;
+    // The file-open dialog of the host (product photos); tests put in one that answers itself.
+    FileDialog* fileDialog = nullptr;
 };
 
 // The per-venue lists that the live listeners replace, with the defaults a state starts with

@@ -9,6 +9,7 @@ constexpr Icon none = 0;
 
 constexpr Icon add = 0xe145;
 constexpr Icon arrowBack = 0xe5c4;
+constexpr Icon expandMore = 0xe5cf;
 constexpr Icon autoAwesome = 0xe65f;
 constexpr Icon badge = 0xea67;
 constexpr Icon block = 0xe14b;

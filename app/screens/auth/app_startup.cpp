@@ -9,6 +9,7 @@
 #include "cloud/firestore/api/document_store.h"
 #include "cloud/functions/callable_functions.h"
 #include "cloud/storage/file_storage.h"
+#include "platform/file_dialog.h"
 #include "platform/plugin_registry.h"
 #include "platform/window_control.h"
 
@@ -38,6 +39,7 @@ QCoro::Task<PlatformServices> cloudServicesFrom(const PluginRegistry* registry)
     services.auth = registry->find<AuthBackend>();
     services.files = registry->find<FileStorage>();
     services.functions = registry->find<CallableFunctions>();
+    services.fileDialog = registry->find<FileDialog>();
     if (!services.documents)
         qWarning().noquote() << "Firebase init failed: " +
                                     registry->unavailableReason(QString::fromLatin1(firestore::DocumentStore::kServiceName));

@@ -1,3 +1,6 @@
 #include "app/screens/employees/employees_screen.h"
 
-EmployeesScreen::EmployeesScreen(QWidget* parent) : FunctionsSheetPage(QStringLiteral("Сотрудники"), QStringLiteral("Ещё"), parent) {}
+EmployeesScreen::EmployeesScreen(AppState& app, QWidget* parent)
+    : FunctionsSheetPage(QStringLiteral("Сотрудники"), QStringLiteral("Ещё"), parent), _app(app)
+{
+}

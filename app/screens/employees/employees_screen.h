@@ -5,8 +5,13 @@
 
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
+class AppState;
+
 class EmployeesScreen : public FunctionsSheetPage {
     Q_OBJECT
 public:
-    explicit EmployeesScreen(QWidget* parent = nullptr);
+    explicit EmployeesScreen(AppState& app, QWidget* parent = nullptr);
+
+private:
+    AppState& _app;
 };

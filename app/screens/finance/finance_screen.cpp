@@ -1,3 +1,6 @@
 #include "app/screens/finance/finance_screen.h"
 
-FinanceScreen::FinanceScreen(QWidget* parent) : FunctionsSheetPage(QStringLiteral("Финансы"), QStringLiteral("Ещё"), parent) {}
+FinanceScreen::FinanceScreen(AppState& app, QWidget* parent)
+    : FunctionsSheetPage(QStringLiteral("Финансы"), QStringLiteral("Ещё"), parent), _app(app)
+{
+}

@@ -5,8 +5,13 @@
 
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
+class AppState;
+
 class FinanceScreen : public FunctionsSheetPage {
     Q_OBJECT
 public:
-    explicit FinanceScreen(QWidget* parent = nullptr);
+    explicit FinanceScreen(AppState& app, QWidget* parent = nullptr);
+
+private:
+    AppState& _app;
 };

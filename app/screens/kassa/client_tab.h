@@ -8,7 +8,7 @@
 // drawn again whenever AppState or the controller notifies.
 
 #include "app/models.h"
-#include "app/screens/kassa/queued_redraw.h"
+#include "app/widgets/queued_redraw.h"
 
 #include <QPointer>
 #include <QWidget>

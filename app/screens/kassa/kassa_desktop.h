@@ -8,7 +8,7 @@
 // is the topmost page. It draws itself again whenever the state or the controller notifies.
 
 #include "app/screens/kassa/kassa_desktop_view.h"
-#include "app/screens/kassa/queued_redraw.h"
+#include "app/widgets/queued_redraw.h"
 #include "app/printing/printer_ui.h"
 #include "app/utils/barcode_wedge.h"
 

@@ -9,6 +9,7 @@
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/navigation.h"
+#include "app/widgets/pill_toggle.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
@@ -53,45 +54,6 @@ template <class Button> Button* noFocus(Button* button)
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
-
-// The print row's switch: a 40 × 24 pill with a 20 × 20 knob that slides in 180 ms.
-class PaymentToggle : public QWidget {
-public:
-    PaymentToggle(bool on, QWidget* parent) : QWidget(parent), _position(on ? 1.0 : 0.0)
-    {
-        setFixedSize(40, 24);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setObjectName(QStringLiteral("printToggle"));
-    }
-
-    void animateTo(bool on)
-    {
-        auto* animation = new QVariantAnimation(this);
-        animation->setDuration(180);
-        animation->setStartValue(_position);
-        animation->setEndValue(on ? 1.0 : 0.0);
-        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            _position = v.toReal();
-            update();
-        });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(_position >= 0.5 ? AppTheme::color(AppTheme::success) : AppTheme::color(0xFFD1CEC2));
-        painter.drawRoundedRect(rect(), 12, 12);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(2 + 16 * _position, 2, 20, 20));
-    }
-
-private:
-    qreal _position;
-};
 
 // The tender panel: white, rounded, with a frame that turns red while the page shakes.
 class TenderPanel : public QWidget {
@@ -689,7 +651,9 @@ QWidget* PaymentScreen::buildPrintRow()
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(text);
     h->addStretch(1);
-    h->addWidget(new PaymentToggle(_printAfter, row));
+    auto* toggle = new PillToggle(_printAfter, {}, row);
+    toggle->setObjectName(QStringLiteral("printToggle"));
+    h->addWidget(toggle);
     return row;
 }
 

@@ -1,3 +1,6 @@
 #include "app/screens/marketing/marketing_screen.h"
 
-MarketingScreen::MarketingScreen(QWidget* parent) : FunctionsSheetPage(QStringLiteral("Маркетинг"), QStringLiteral(""), parent) {}
+MarketingScreen::MarketingScreen(AppState& app, QWidget* parent)
+    : FunctionsSheetPage(QStringLiteral("Маркетинг"), QStringLiteral("Ещё"), parent), _app(app)
+{
+}

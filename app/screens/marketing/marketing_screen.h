@@ -5,8 +5,13 @@
 
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
+class AppState;
+
 class MarketingScreen : public FunctionsSheetPage {
     Q_OBJECT
 public:
-    explicit MarketingScreen(QWidget* parent = nullptr);
+    explicit MarketingScreen(AppState& app, QWidget* parent = nullptr);
+
+private:
+    AppState& _app;
 };

@@ -1,3 +1,6 @@
 #include "app/screens/menu/menu_screen.h"
 
-MenuScreen::MenuScreen(QWidget* parent) : FunctionsSheetPage(QStringLiteral("Меню"), QStringLiteral(""), parent) {}
+MenuScreen::MenuScreen(AppState& app, QWidget* parent)
+    : FunctionsSheetPage(QStringLiteral("Меню"), QStringLiteral(""), parent), _app(app)
+{
+}

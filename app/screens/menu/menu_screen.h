@@ -5,8 +5,13 @@
 
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
+class AppState;
+
 class MenuScreen : public FunctionsSheetPage {
     Q_OBJECT
 public:
-    explicit MenuScreen(QWidget* parent = nullptr);
+    explicit MenuScreen(AppState& app, QWidget* parent = nullptr);
+
+private:
+    AppState& _app;
 };

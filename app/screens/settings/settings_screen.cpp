@@ -1,3 +1,6 @@
 #include "app/screens/settings/settings_screen.h"
 
-SettingsScreen::SettingsScreen(QWidget* parent) : FunctionsSheetPage(QStringLiteral("Настройки"), QStringLiteral("Ещё"), parent) {}
+SettingsScreen::SettingsScreen(AppState& app, QWidget* parent)
+    : FunctionsSheetPage(QStringLiteral("Настройки"), QStringLiteral("Ещё"), parent), _app(app)
+{
+}

@@ -5,8 +5,13 @@
 
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
+class AppState;
+
 class SettingsScreen : public FunctionsSheetPage {
     Q_OBJECT
 public:
-    explicit SettingsScreen(QWidget* parent = nullptr);
+    explicit SettingsScreen(AppState& app, QWidget* parent = nullptr);
+
+private:
+    AppState& _app;
 };

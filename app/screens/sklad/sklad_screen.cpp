@@ -1,3 +1,6 @@
 #include "app/screens/sklad/sklad_screen.h"
 
-SkladScreen::SkladScreen(QWidget* parent) : FunctionsSheetPage(QStringLiteral("Склад"), QStringLiteral(""), parent) {}
+SkladScreen::SkladScreen(AppState& app, QWidget* parent)
+    : FunctionsSheetPage(QStringLiteral("Склад"), QStringLiteral(""), parent), _app(app)
+{
+}

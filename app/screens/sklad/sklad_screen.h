@@ -5,8 +5,13 @@
 
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
+class AppState;
+
 class SkladScreen : public FunctionsSheetPage {
     Q_OBJECT
 public:
-    explicit SkladScreen(QWidget* parent = nullptr);
+    explicit SkladScreen(AppState& app, QWidget* parent = nullptr);
+
+private:
+    AppState& _app;
 };

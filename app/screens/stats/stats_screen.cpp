@@ -1,3 +1,6 @@
 #include "app/screens/stats/stats_screen.h"
 
-StatsScreen::StatsScreen(QWidget* parent) : FunctionsSheetPage(QStringLiteral("Статистика"), QStringLiteral(""), parent) {}
+StatsScreen::StatsScreen(AppState& app, QWidget* parent)
+    : FunctionsSheetPage(QStringLiteral("Статистика"), QStringLiteral("Ещё"), parent), _app(app)
+{
+}

@@ -5,8 +5,13 @@
 
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
+class AppState;
+
 class StatsScreen : public FunctionsSheetPage {
     Q_OBJECT
 public:
-    explicit StatsScreen(QWidget* parent = nullptr);
+    explicit StatsScreen(AppState& app, QWidget* parent = nullptr);
+
+private:
+    AppState& _app;
 };

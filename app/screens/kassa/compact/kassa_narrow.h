@@ -8,7 +8,7 @@
 // screen's (NarrowViewState); this widget only draws it and is drawn again whenever the state,
 // AppState or the controller notifies.
 
-#include "app/screens/kassa/queued_redraw.h"
+#include "app/widgets/queued_redraw.h"
 #include "app/printing/printer_ui.h"
 
 #include <QPointer>

@@ -8,7 +8,7 @@
 // search) is the register screen's narrow view state, so it survives locking and resizing.
 
 #include "app/models.h"
-#include "app/screens/kassa/queued_redraw.h"
+#include "app/widgets/queued_redraw.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -9,7 +9,7 @@
 
 #include "app/screens/kassa/check_actions.h"
 #include "app/register/check_doc.h"
-#include "app/screens/kassa/queued_redraw.h"
+#include "app/widgets/queued_redraw.h"
 #include "app/printing/printer_ui.h"
 
 #include <QPointer>

@@ -8,7 +8,7 @@
 
 #include "app/models.h"
 #include "app/screens/kassa/halls_flow.h"
-#include "app/screens/kassa/queued_redraw.h"
+#include "app/widgets/queued_redraw.h"
 
 #include <QPointer>
 #include <QWidget>

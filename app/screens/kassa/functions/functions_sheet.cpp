@@ -298,16 +298,17 @@ private:
             std::function<QWidget*()> make;
             int maxWidth;
         };
+        AppState* state = &app_;
         const QList<Entry> entries{
-            {QStringLiteral("📊"), QStringLiteral("Статистика"), QStringLiteral("stats"), [] { return new StatsScreen; }, 1000},
-            {QStringLiteral("💰"), QStringLiteral("Финансы"), QStringLiteral("finance"), [] { return new FinanceScreen; }, 900},
-            {QStringLiteral("🍔"), QStringLiteral("Меню"), QStringLiteral("menu"), [] { return new MenuScreen; }, 1000},
+            {QStringLiteral("📊"), QStringLiteral("Статистика"), QStringLiteral("stats"), [state] { return new StatsScreen(*state); }, 1000},
+            {QStringLiteral("💰"), QStringLiteral("Финансы"), QStringLiteral("finance"), [state] { return new FinanceScreen(*state); }, 900},
+            {QStringLiteral("🍔"), QStringLiteral("Меню"), QStringLiteral("menu"), [state] { return new MenuScreen(*state); }, 1000},
             {QStringLiteral("👥"), QStringLiteral("Сотрудники"), QStringLiteral("employees"),
-             [] { return new EmployeesScreen; }, 1100},
+             [state] { return new EmployeesScreen(*state); }, 1100},
             {QStringLiteral("📣"), QStringLiteral("Маркетинг"), QStringLiteral("marketing"),
-             [] { return new MarketingScreen; }, 1000},
+             [state] { return new MarketingScreen(*state); }, 1000},
             {QStringLiteral("⚙\uFE0F"), QStringLiteral("Настройки"), QStringLiteral("settings"),
-             [] { return new SettingsScreen; }, 720},
+             [state] { return new SettingsScreen(*state); }, 720},
         };
         QList<QWidget*> rows;
         for (const Entry& entry : entries)
@@ -324,7 +325,7 @@ private:
     {
         QPointer<QWidget> context = context_;
         AppState* state = &app_;
-        return {pageRow(QStringLiteral("📋"), QStringLiteral("Инвентаризация"), [] { return new SkladScreen; }, 720, false),
+        return {pageRow(QStringLiteral("📋"), QStringLiteral("Инвентаризация"), [state] { return new SkladScreen(*state); }, 720, false),
                 row({.emoji = QStringLiteral("🚚"), .title = QStringLiteral("Поставка")}, closing([context, state] {
                         if (context)
                             showSupplyForm(context, *state);

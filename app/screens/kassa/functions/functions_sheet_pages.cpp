@@ -1,9 +1,8 @@
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 
-#include "app/widgets/navigation.h"
-#include "app/widgets/ui.h"
+#include "app/theme.h"
+#include "app/widgets/page_title_bar.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -11,18 +10,8 @@ FunctionsSheetPage::FunctionsSheetPage(const QString& title, const QString& back
     : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 16);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    const QString backText = backLabel.isEmpty() ? QStringLiteral("‹") : QStringLiteral("‹ ") + backLabel;
-    auto* back = new TextButton(backText, {}, AppTheme::color(AppTheme::accent), this);
-    back->setObjectName(QStringLiteral("back"));
-    back->setOnTap([this] { Navigator::popFrom(this); });
-    header->addWidget(back);
-    auto* titleLabel = new AppLabel(title, AppTheme::serif(700, 22), this);
-    titleLabel->setObjectName(QStringLiteral("pageTitle"));
-    header->addWidget(titleLabel, 1);
-    layout->addLayout(header);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->addWidget(new PageTitleBar(title, {.backLabel = backLabel}, this));
     layout->addStretch(1);
 }
 

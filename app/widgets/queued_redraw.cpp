@@ -1,4 +1,4 @@
-#include "app/screens/kassa/queued_redraw.h"
+#include "app/widgets/queued_redraw.h"
 
 #include <QTimer>
 

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The Russian plural form for a count: `one` for 1, 21, 101 (but not 11), `few` for 2–4, 22–24
+// (but not 12–14), `many` for the rest: ruPlural(5, "позиция", "позиции", "позиций").
+QString ruPlural(qint64 count, const QString& one, const QString& few, const QString& many);

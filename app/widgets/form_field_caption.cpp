@@ -1,0 +1,20 @@
+#include "app/widgets/form_field_caption.h"
+
+#include "app/widgets/ui.h"
+
+#include <QVBoxLayout>
+
+QWidget* formFieldCaption(const QString& text, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 5);
+    column->setSpacing(0);
+    auto* label = new AppLabel(text.toUpper(),
+                               AppTheme::sans({.size = 10.5, .weight = 700, .color = AppTheme::color(AppTheme::faint),
+                                               .letterSpacing = 0.5}),
+                               box);
+    label->setObjectName(QStringLiteral("caption"));
+    column->addWidget(label);
+    return box;
+}
