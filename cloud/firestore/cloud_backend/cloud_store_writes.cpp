@@ -250,16 +250,14 @@ void CloudStore::finishBatch(qint64 batchId, const Error& error, const remote::C
 QCoro::Task<void> CloudStore::sweepMarkers()
 {
     auto alive = alive_;
-    if (sweeping_)
+    // A Commit holds at most 500 writes.
+    const QStringList markers = queue_->markersToSweep(500);
+    if (sweeping_ || markers.isEmpty())
         co_return;
     if (!queue_->isEmpty() || remote_->connection(true) != RemoteClient::Connection::Connected) {
         sweepTimer_.start(options_.sweepDelayMs);
         co_return;
     }
-    // A Commit holds at most 500 writes.
-    const QStringList markers = queue_->markersToSweep(500);
-    if (markers.isEmpty())
-        co_return;
     QList<Write> deletes;
     for (const QString& path : markers)
         deletes.append(Write{WriteKind::Delete, path, {}});

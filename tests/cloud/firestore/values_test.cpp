@@ -122,8 +122,8 @@ TEST(ValuesTest, NormalizeBringsCallerTypesToStoredTypes)
         QVariant(QPoint(1, 2)),
         QVariant::fromValue(std::numeric_limits<quint64>::max()),
         QVariantList{increment(1)},  // no sentinels inside arrays
-        QVariantList{QVariantList{1}},  // nor arrays directly inside arrays, which the server refuses
-        QVariantMap{{"lines", QVariantList{QStringList{"a"}}}},
+        QVariantList{QVariant(QVariantList{1})},  // nor arrays directly inside arrays, which the server refuses
+        QVariantMap{{"lines", QVariantList{QVariant(QStringList{"a"})}}},
         QVariantMap{{"", 1}},
         QDateTime(),
     };

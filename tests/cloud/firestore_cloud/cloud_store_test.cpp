@@ -404,7 +404,7 @@ TEST_F(CloudStoreTest, WritesTheCacheAlreadyRefusesAreNeverQueued)
     EXPECT_EQ(runTask(store->commit({Write{WriteKind::Update, "items/a", {{"m", QVariantMap{{"x", deleteField()}}}}}})).value().code,
               ErrorCode::InvalidArgument);
     // The server refuses an array directly inside an array: refused here, never shown.
-    EXPECT_EQ(runTask(store->commit({Write{WriteKind::Set, "items/c", {{"grid", QVariantList{QVariantList{1}}}}}})).value().code,
+    EXPECT_EQ(runTask(store->commit({Write{WriteKind::Set, "items/c", {{"grid", QVariantList{QVariant(QVariantList{1})}}}}})).value().code,
               ErrorCode::InvalidArgument);
     EXPECT_EQ(store->pendingBatchCount(), 0);
     EXPECT_EQ(serverDocument("items/a")->value("n").toLongLong(), 1);
