@@ -241,12 +241,13 @@ void CloudStore::finishBatch(qint64 batchId, const Error& error, const remote::C
     if (!toRefresh.isEmpty())
         refresh(toRefresh);
     pump();
-    if (!busy_ && !sweepTimer_.isActive() && !queue_->markersToSweep(1).isEmpty())
+    // Each acknowledgement starts the wait again: markers go while the register is quiet.
+    if (!queue_->markersToSweep(1).isEmpty())
         sweepTimer_.start(options_.sweepDelayMs);
 }
 
-// Deletes the markers of acknowledged batches once the queue is idle, in Commits of their own
-// (never inside a batch of the caller's, whose fate they must not share).
+// Deletes the markers of acknowledged batches once the queue has been idle for a while, in
+// Commits of their own (never inside a batch of the caller's, whose fate they must not share).
 QCoro::Task<void> CloudStore::sweepMarkers()
 {
     auto alive = alive_;
@@ -270,8 +271,8 @@ QCoro::Task<void> CloudStore::sweepMarkers()
         co_return;  // the next acknowledged batch tries again; deleting twice is harmless
     if (Error e = queue_->markersSwept(markers); !e.ok())
         qWarning("document cache: %s", qPrintable(e.toString()));
-    if (!queue_->markersToSweep(1).isEmpty())
-        sweepTimer_.start(options_.sweepDelayMs);
+    if (!queue_->markersToSweep(1).isEmpty() && !sweepTimer_.isActive())
+        sweepTimer_.start(0);  // more than one Commit's worth
 }
 
 void CloudStore::retryLater()
