@@ -3,8 +3,11 @@
 //  (a) write-to-listener: from a write on one register to the snapshot that shows it on
 //      another; through two CloudStores, and through two bare RemoteClients (Commit + Listen);
 //  (b) 1,000 sequential single-document writes, each awaited until the server acknowledged it;
-//      through CloudStore::commit and through bare Commits.
+//      through CloudStore::commit and through bare Commits;
+//  (c) the same with 1,000 sales (a receipt created and a counter incremented in one batch): the
+//      store's Commit also creates the batch's marker document, the bare one does not.
 // Medians (and totals for (b)) are printed at the end with the ratio store / bare.
+#include "cloud/firestore/api/firestore.h"
 #include "cloud/firestore/cloud_backend/cloud_store.h"
 #include "cloud/firestore/remote/remote_client.h"
 #include "tests/support/run_task.h"
@@ -64,6 +67,13 @@ std::unique_ptr<CloudStore> newStore(const QTemporaryDir& dir, const QString& na
 Write productWrite(const QString& path, qint64 n)
 {
     return Write{WriteKind::Set, path, {{"name", QStringLiteral("Капучино")}, {"price", qint64(18000)}, {"n", n}}};
+}
+
+// A sale in miniature: its receipt, create-only, and the counter it adds to.
+QList<Write> saleWrites(const QString& counterPath, qint64 n)
+{
+    return {Write{WriteKind::Create, QStringLiteral("cafes/bench/receipts/") + newDocumentId(), {{"amount", n}}},
+            Write{WriteKind::Merge, counterPath, {{"n", increment(n)}}}};
 }
 
 // Times one write from its start to the moment `seen` shows it, then waits for its answer.
@@ -187,6 +197,36 @@ void BM_StoreSequentialWrites(benchmark::State& state)
 }
 BENCHMARK(BM_StoreSequentialWrites)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_BareSequentialSales(benchmark::State& state)
+{
+    if (!haveEmulator(state))
+        return;
+    auto client = newClient();
+    measureSequential(state, "bare-sales", [&](const QString& path, qint64 n) {
+        auto result = testsupport::runTask(client->commit(saleWrites(path, n)));
+        return result && result->ok();
+    });
+}
+BENCHMARK(BM_BareSequentialSales)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StoreSequentialSales(benchmark::State& state)
+{
+    if (!haveEmulator(state))
+        return;
+    QTemporaryDir dir;
+    auto store = newStore(dir, QStringLiteral("sales.db"));
+    if (!store) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    testsupport::runTask(store->getDocument(QStringLiteral("cafes/bench")));
+    measureSequential(state, "store-sales", [&](const QString& path, qint64 n) {
+        auto error = testsupport::runTask(store->commit(saleWrites(path, n)));
+        return error && error->ok();
+    });
+}
+BENCHMARK(BM_StoreSequentialSales)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -212,6 +252,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, const char*> pairs[] = {
         {"store-listen", "bare-listen"},
         {"store-sequential", "bare-sequential"},
+        {"store-sales", "bare-sales"},
     };
     for (const auto& [store, bare] : pairs) {
         const auto& s = samples()[store];

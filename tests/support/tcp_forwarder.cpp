@@ -44,7 +44,12 @@ void TcpForwarder::accept()
             if (to->state() == QAbstractSocket::ConnectedState)
                 to->write(from->readAll());
         };
-        connect(client, &QTcpSocket::readyRead, upstream, [=] { pipe(client, upstream); });
+        connect(client, &QTcpSocket::readyRead, upstream, [=, this] {
+            if (swallowing_)
+                client->readAll();
+            else
+                pipe(client, upstream);
+        });
         connect(upstream, &QTcpSocket::readyRead, client, [=] { pipe(upstream, client); });
         connect(upstream, &QTcpSocket::connected, client, [=] { pipe(client, upstream); });
         connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);

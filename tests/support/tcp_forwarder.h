@@ -18,6 +18,8 @@ public:
     quint16 port() const { return port_; }
     // Stops listening and drops every relayed connection.
     void close();
+    // While on, what the clients send is dropped (a link that loses requests but stays up).
+    void setSwallowing(bool on) { swallowing_ = on; }
 
 private:
     void accept();
@@ -25,6 +27,7 @@ private:
     QString targetHost_;
     quint16 targetPort_;
     quint16 port_ = 0;
+    bool swallowing_ = false;
     QTcpServer server_;
     QList<QPointer<QTcpSocket>> sockets_;
 };

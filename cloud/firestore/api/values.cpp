@@ -204,6 +204,9 @@ bool normalizeMap(QVariantMap& map, QString* error)
     return true;
 }
 
+// The database refuses an array directly inside an array (one inside a map inside an array is fine).
+const QString kNestedArray = QStringLiteral("an array cannot hold another array directly");
+
 bool normalizeInto(QVariant& value, bool insideArray, QString* error)
 {
     const int type = value.typeId();
@@ -235,6 +238,8 @@ bool normalizeInto(QVariant& value, bool insideArray, QString* error)
         return true;
     }
     case QMetaType::QStringList: {
+        if (insideArray)
+            return fail(error, kNestedArray);
         QVariantList list;
         for (const QString& s : value.toStringList())
             list.append(s);
@@ -242,6 +247,8 @@ bool normalizeInto(QVariant& value, bool insideArray, QString* error)
         return true;
     }
     case QMetaType::QVariantList: {
+        if (insideArray)
+            return fail(error, kNestedArray);
         QVariantList list = value.toList();
         for (QVariant& element : list) {
             if (!normalizeInto(element, true, error))

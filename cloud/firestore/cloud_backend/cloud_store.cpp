@@ -82,6 +82,9 @@ CloudStore::CloudStore(std::unique_ptr<LocalStore> local, std::unique_ptr<cloud:
     retryDelayMs_ = options_.retryInitialMs;
     pumpTimer_.setSingleShot(true);
     QObject::connect(&pumpTimer_, &QTimer::timeout, this, [this] { pump(); });
+    sweepTimer_.setSingleShot(true);
+    QObject::connect(&sweepTimer_, &QTimer::timeout, this, [this] { sweepMarkers(); });
+    sweepTimer_.start(options_.sweepDelayMs);  // markers left by an earlier run
     // Batches queued before a restart go out as soon as the server can be reached.
     QMetaObject::invokeMethod(this, [this] { pump(); }, Qt::QueuedConnection);
 }
@@ -90,6 +93,7 @@ CloudStore::~CloudStore()
 {
     *alive_ = false;
     pumpTimer_.stop();
+    sweepTimer_.stop();
     for (const auto& listener : listeners_) {
         listener->active = false;
         listener->remote.remove();
@@ -219,11 +223,8 @@ QCoro::Task<Result<QuerySnapshot>> CloudStore::runQuery(QuerySpec query)
             co_await betweenCommits();
             if (!*alive)
                 co_return Result<QuerySnapshot>{{}, closedError()};
-            QSet<QString> serverPaths;
-            for (const remote::RemoteDocument& document : result.value.documents)
-                serverPaths.insert(document.path);
             QStringList removed;
-            for (const QString& path : cache_->missingFrom(query, serverPaths).value) {
+            for (const QString& path : cache_->missingFrom(query, result.value.documents).value) {
                 if (!heldByAnotherTarget(Listener{}, path))
                     removed.append(path);
             }
@@ -359,7 +360,7 @@ void CloudStore::applyTarget(Listener& listener, const remote::TargetSnapshot& s
         // The whole result is known now: cached documents of the scope that the server no longer
         // has were deleted while this device was not listening.
         if (listener.isQuery) {
-            for (const QString& path : cache_->missingFrom(listener.query, serverPaths).value) {
+            for (const QString& path : cache_->missingFrom(listener.query, snapshot.documents).value) {
                 if (!heldByAnotherTarget(listener, path))
                     removed.append(path);
             }

@@ -41,10 +41,12 @@ struct PendingBatch;
 //
 // Exactly once: a batch is sent only while the channel is connected; one sent without an answer
 // (or in flight when the program stopped) is in doubt. Before it is sent again, a batch in doubt
-// that holds no increment and no create (re-applying it changes nothing) is simply resent; any
-// other is checked: when none of its documents changed on the server since it was sent, it
-// was not applied and is resent, otherwise it is not sent again - its increments count at most
-// once - and the caller gets Unknown while the view shows what the server has.
+// that holds no increment and no create (re-applying it changes nothing) is simply resent. Any
+// other carries a marker document that its Commit creates create-only (batch_marker.h): the
+// batch was applied exactly when the marker exists on the server, so it is then acknowledged,
+// otherwise resent; a resend of one that did land is refused by the server on the marker as a
+// whole. Increments count exactly once, whatever other clients wrote meanwhile. Markers of
+// acknowledged batches are deleted in Commits of their own when the queue is idle.
 //
 // Reads go to the server when it can be reached (and refresh the cache), otherwise to the
 // cache (metadata fromCache). Each listener has a Listen target of its own on the client's one
@@ -65,6 +67,8 @@ public:
         int connectCheckMs = 100;
         // How long a read waits for the channel to connect before it answers from the cache.
         int readConnectWaitMs = 10000;
+        // How long the queue stays idle before the markers of acknowledged batches are deleted.
+        int sweepDelayMs = 2000;
     };
 
     // Opens (or creates) the cache file and connects to the server the settings name.
@@ -129,6 +133,8 @@ private:
     void pump();
     QCoro::Task<void> send(qint64 batchId);
     QCoro::Task<void> resolveInDoubt(qint64 batchId);
+    QCoro::Task<void> settleByMarker(qint64 batchId, Error refusal);
+    QCoro::Task<void> sweepMarkers();
     void finishBatch(qint64 batchId, const Error& error, const remote::CommitResult* result);
     void retryLater();
     void runDeferred();
@@ -148,6 +154,8 @@ private:
     QList<std::function<void()>> deferred_;  // remote events held back while busy_
     QList<std::shared_ptr<QPromise<void>>> idleWaiters_;  // reads waiting for busy_ to end
     QTimer pumpTimer_;  // connection checks and retry delays
+    QTimer sweepTimer_;  // deletion of the markers of acknowledged batches
+    bool sweeping_ = false;
     int retryDelayMs_ = 0;
     std::shared_ptr<bool> alive_;  // read by coroutines that outlive the store
 };

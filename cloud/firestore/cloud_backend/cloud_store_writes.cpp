@@ -1,5 +1,6 @@
 // The write side of CloudStore: the local apply, the durable queue and the sending of batches.
 #include "cloud/firestore/cloud_backend/acknowledged_documents.h"
+#include "cloud/firestore/cloud_backend/batch_marker.h"
 #include "cloud/firestore/cloud_backend/cloud_store.h"
 #include "cloud/firestore/cloud_backend/commit_outcome.h"
 #include "cloud/firestore/cloud_backend/mutation_queue.h"
@@ -20,35 +21,6 @@ namespace firestore {
 using cloud::CommitOutcome;
 using cloud::PendingBatch;
 using remote::RemoteClient;
-
-namespace {
-
-bool hasIncrement(const QVariant& value)
-{
-    if (isSentinel(value))
-        return value.value<Sentinel>().kind == SentinelKind::Increment;
-    if (value.typeId() != QMetaType::QVariantMap)
-        return false;
-    const QVariantMap map = value.toMap();
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (hasIncrement(it.value()))
-            return true;
-    }
-    return false;
-}
-
-// Applying the batch a second time gives the same documents: no increment, no create (a second
-// create would fail, and the caller would be told that a write which landed was refused).
-bool isIdempotent(const QList<Write>& writes)
-{
-    for (const Write& write : writes) {
-        if (write.kind == WriteKind::Create || hasIncrement(QVariant(write.data)))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 // Refuses what the server would refuse and the cache already knows: a create of a document the
 // view holds, an update of one that an earlier write (of this batch or a pending one) deleted,
@@ -92,7 +64,8 @@ QCoro::Task<Error> CloudStore::commit(QList<Write> writes)
         co_return Error{};
     if (Error e = checkLocally(writes); !e.ok())
         co_return e;
-    const Result<qint64> queued = queue_->enqueue(writes, Timestamp::now().micros);
+    const Result<qint64> queued = queue_->enqueue(writes, Timestamp::now().micros,
+                                                  cloud::needsMarker(writes) ? cloud::newMarkerPath(writes) : QString());
     if (!queued.ok())
         co_return queued.error;
 
@@ -138,7 +111,8 @@ QCoro::Task<void> CloudStore::send(qint64 batchId)
         busy_ = false;
         co_return;
     }
-    const QList<Write> writes = batch->writes;
+    QList<Write> writes = batch->writes;
+    const QString marker = batch->markerPath;
     QMap<QString, qint64> bases;
     for (const Write& write : writes)
         bases.insert(write.path, cache_->updateTime(write.path));
@@ -148,15 +122,22 @@ QCoro::Task<void> CloudStore::send(qint64 batchId)
         co_return;
     }
 
+    if (!marker.isEmpty())
+        writes.append(cloud::markerWrite(marker));
     const Result<remote::CommitResult> result = co_await remote_->commit(writes);
     if (!*alive)
         co_return;
+    const bool conflict = result.error.code == ErrorCode::AlreadyExists || result.error.code == ErrorCode::FailedPrecondition;
     switch (cloud::commitOutcome(result.error)) {
     case CommitOutcome::Applied:
         finishBatch(batchId, Error{}, &result.value);
         break;
     case CommitOutcome::Rejected:
-        finishBatch(batchId, result.error, nullptr);
+        // Refused because its marker exists: an earlier attempt whose answer was lost landed.
+        if (!marker.isEmpty() && conflict)
+            co_await settleByMarker(batchId, result.error);
+        else
+            finishBatch(batchId, result.error, nullptr);
         break;
     case CommitOutcome::NotApplied:
         queue_->clearSent(batchId);
@@ -170,51 +151,61 @@ QCoro::Task<void> CloudStore::send(qint64 batchId)
 
 QCoro::Task<void> CloudStore::resolveInDoubt(qint64 batchId)
 {
+    const PendingBatch* batch = firstBatch();
+    if (!batch || batch->batchId != batchId) {
+        busy_ = false;
+        co_return;
+    }
+    if (!cloud::needsMarker(batch->writes)) {
+        co_await send(batchId);  // applying it again changes nothing
+        co_return;
+    }
+    if (batch->markerPath.isEmpty()) {
+        // Queued by a version without markers: nothing tells whether it landed; it is not sent
+        // again, so that its increments count at most once.
+        qWarning("document cache: a write batch whose answer was lost may have been applied; it is not sent again");
+        finishBatch(batchId,
+                    Error{ErrorCode::Unknown, QStringLiteral("the connection was lost before the server answered, and the server "
+                                                             "may have applied the write; it was not sent again so that it is "
+                                                             "not applied twice")},
+                    nullptr);
+        co_return;
+    }
+    co_await settleByMarker(batchId, {});
+}
+
+// Reads the batch's marker with its documents: the batch was applied exactly when the marker
+// exists. Applied, it leaves the queue as acknowledged and the view shows the server's documents;
+// not applied, it goes out again - or, when the server refused it with `refusal`, that is its
+// answer.
+QCoro::Task<void> CloudStore::settleByMarker(qint64 batchId, Error refusal)
+{
     auto alive = alive_;
     const PendingBatch* batch = firstBatch();
     if (!batch || batch->batchId != batchId) {
         busy_ = false;
         co_return;
     }
-    if (isIdempotent(batch->writes)) {
-        co_await send(batchId);
-        co_return;
+    QStringList paths{batch->markerPath};
+    for (const Write& write : batch->writes) {
+        if (!paths.contains(write.path))
+            paths.append(write.path);
     }
-    // Applied, the batch would have given every document it writes (and does not delete last)
-    // a new update time. If none changed since the batch was sent, it was not applied.
-    const QMap<QString, qint64> bases = *batch->sentBases;
-    QHash<QString, bool> deletedLast;
-    for (const Write& write : batch->writes)
-        deletedLast[write.path] = write.kind == WriteKind::Delete;
-    QStringList written;
-    for (auto it = deletedLast.constBegin(); it != deletedLast.constEnd(); ++it) {
-        if (!it.value())
-            written.append(it.key());
-    }
-    const Result<QList<remote::RemoteDocument>> read = co_await remote_->batchGet(written);
+    const Result<QList<remote::RemoteDocument>> read = co_await remote_->batchGet(paths);
     if (!*alive)
         co_return;
-    if (!read.ok() && cloud::commitOutcome(read.error) != CommitOutcome::Rejected) {
-        retryLater();
+    if (!read.ok()) {
+        retryLater();  // stays in doubt
         co_return;
     }
-    bool unchanged = read.ok();
-    for (const remote::RemoteDocument& document : read.value) {
-        const qint64 now = document.exists ? document.updateTime.micros : 0;
-        if (now != bases.value(document.path))
-            unchanged = false;
-    }
-    if (unchanged) {
+    if (read.value.first().exists) {
+        applyRemote(read.value.mid(1), {}, read.value.first().readTime);
+        finishBatch(batchId, Error{}, nullptr);
+    } else if (!refusal.ok()) {
+        finishBatch(batchId, refusal, nullptr);
+    } else {
         co_await send(batchId);
-        co_return;
     }
-    applyRemote(read.value, {}, {});
-    qWarning("document cache: a write batch whose answer was lost may have been applied; it is not sent again");
-    finishBatch(batchId,
-                Error{ErrorCode::Unknown, QStringLiteral("the connection was lost before the server answered, and the server may "
-                                                         "have applied the write; it was not sent again so that it is not "
-                                                         "applied twice")},
-                nullptr);
 }
 
 void CloudStore::finishBatch(qint64 batchId, const Error& error, const remote::CommitResult* result)
@@ -250,6 +241,38 @@ void CloudStore::finishBatch(qint64 batchId, const Error& error, const remote::C
     if (!toRefresh.isEmpty())
         refresh(toRefresh);
     pump();
+    // Each acknowledgement starts the wait again: markers go while the register is quiet.
+    if (!queue_->markersToSweep(1).isEmpty())
+        sweepTimer_.start(options_.sweepDelayMs);
+}
+
+// Deletes the markers of acknowledged batches once the queue has been idle for a while, in
+// Commits of their own (never inside a batch of the caller's, whose fate they must not share).
+QCoro::Task<void> CloudStore::sweepMarkers()
+{
+    auto alive = alive_;
+    // A Commit holds at most 500 writes.
+    const QStringList markers = queue_->markersToSweep(500);
+    if (sweeping_ || markers.isEmpty())
+        co_return;
+    if (!queue_->isEmpty() || remote_->connection(true) != RemoteClient::Connection::Connected) {
+        sweepTimer_.start(options_.sweepDelayMs);
+        co_return;
+    }
+    QList<Write> deletes;
+    for (const QString& path : markers)
+        deletes.append(Write{WriteKind::Delete, path, {}});
+    sweeping_ = true;
+    const Result<remote::CommitResult> result = co_await remote_->commit(deletes);
+    if (!*alive)
+        co_return;
+    sweeping_ = false;
+    if (!result.ok())
+        co_return;  // the next acknowledged batch tries again; deleting twice is harmless
+    if (Error e = queue_->markersSwept(markers); !e.ok())
+        qWarning("document cache: %s", qPrintable(e.toString()));
+    if (!queue_->markersToSweep(1).isEmpty() && !sweepTimer_.isActive())
+        sweepTimer_.start(0);  // more than one Commit's worth
 }
 
 void CloudStore::retryLater()

@@ -1,6 +1,7 @@
 #include "cloud/firestore/cloud_backend/mutation_queue.h"
 
 #include "cloud/firestore/cloud_backend/batch_codec.h"
+#include "cloud/firestore/cloud_backend/batch_marker.h"
 #include "cloud/firestore/value_codec.h"
 
 namespace firestore::cloud {
@@ -8,7 +9,8 @@ namespace firestore::cloud {
 namespace {
 
 const char* const kInFlightTable =
-    "CREATE TABLE IF NOT EXISTS mutation_in_flight (batch_id INTEGER PRIMARY KEY NOT NULL, bases BLOB NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS mutation_in_flight (batch_id INTEGER PRIMARY KEY NOT NULL, bases BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS marker_sweep (path TEXT PRIMARY KEY NOT NULL)";
 
 QVariant nullServerTimestamps(const QVariant& value)
 {
@@ -56,7 +58,7 @@ std::unique_ptr<MutationQueue> MutationQueue::load(sqlite3* db, Error* error)
 {
     std::unique_ptr<MutationQueue> queue(new MutationQueue(db));
     if (sqlite3_exec(db, kInFlightTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = queue->lastError(QStringLiteral("cannot create the in-flight table"));
+        *error = queue->lastError(QStringLiteral("cannot create the tables of the write queue"));
         return nullptr;
     }
     if (Error e = queue->prepare(); !e.ok()) {
@@ -78,6 +80,8 @@ std::unique_ptr<MutationQueue> MutationQueue::load(sqlite3* db, Error* error)
             *error = Error{ErrorCode::DataLoss, QStringLiteral("the queued write batch %1 is damaged").arg(batch.batchId)};
             return nullptr;
         }
+        if (!batch.writes.isEmpty() && isMarkerWrite(batch.writes.last()))
+            batch.markerPath = batch.writes.takeLast().path;
         batch.localWrites = localForm(batch.writes);
         if (select.integer(4) != 0) {
             QMap<QString, qint64> bases;
@@ -94,6 +98,13 @@ std::unique_ptr<MutationQueue> MutationQueue::load(sqlite3* db, Error* error)
         *error = queue->lastError(QStringLiteral("cannot read the mutation queue"));
         return nullptr;
     }
+    SqliteStatement sweep(db, "SELECT path FROM marker_sweep");
+    while (sweep.isValid() && (rc = sweep.step()) == SQLITE_ROW)
+        queue->sweep_.append(sweep.text(0));
+    if (!sweep.isValid() || rc != SQLITE_DONE) {
+        *error = queue->lastError(QStringLiteral("cannot read the markers to delete"));
+        return nullptr;
+    }
     return queue;
 }
 
@@ -104,6 +115,8 @@ Error MutationQueue::prepare()
         {&delete_, "DELETE FROM mutation_queue WHERE batch_id = ?1"},
         {&markSent_, "INSERT OR REPLACE INTO mutation_in_flight (batch_id, bases) VALUES (?1, ?2)"},
         {&clearSent_, "DELETE FROM mutation_in_flight WHERE batch_id = ?1"},
+        {&addSweep_, "INSERT OR IGNORE INTO marker_sweep (path) VALUES (?1)"},
+        {&removeSweep_, "DELETE FROM marker_sweep WHERE path = ?1"},
     };
     for (const auto& [statement, sql] : statements) {
         *statement = SqliteStatement(db_, sql);
@@ -128,17 +141,21 @@ void MutationQueue::count(const PendingBatch& batch, int delta)
     }
 }
 
-Result<qint64> MutationQueue::enqueue(const QList<Write>& writes, qint64 localWriteTimeMicros)
+Result<qint64> MutationQueue::enqueue(const QList<Write>& writes, qint64 localWriteTimeMicros, const QString& markerPath)
 {
+    QList<Write> stored = writes;
+    if (!markerPath.isEmpty())
+        stored.append(markerWrite(markerPath));
     // A statement outside a transaction commits on its own: the row is on the disk (in the WAL)
     // before the batch is shown or sent.
-    if (insert_.reset().bind(1, localWriteTimeMicros).bind(2, encodeBatch(writes)).step() != SQLITE_DONE)
+    if (insert_.reset().bind(1, localWriteTimeMicros).bind(2, encodeBatch(stored)).step() != SQLITE_DONE)
         return {0, lastError(QStringLiteral("cannot queue the write"))};
     PendingBatch batch;
     batch.batchId = sqlite3_last_insert_rowid(db_);
     batch.localWriteTimeMicros = localWriteTimeMicros;
     batch.writes = writes;
     batch.localWrites = localForm(writes);
+    batch.markerPath = markerPath;
     count(batch, 1);
     batches_.append(std::move(batch));
     return {batches_.last().batchId, {}};
@@ -168,10 +185,17 @@ Error MutationQueue::clearSent(qint64 batchId)
 
 Error MutationQueue::remove(qint64 batchId)
 {
-    // One transaction, so that a batch never stays marked in flight without being queued.
+    // One transaction, so that a batch never stays marked in flight without being queued, and its
+    // marker is never forgotten. A marker of a batch never sent cannot exist.
+    QString marker;
+    for (const PendingBatch& batch : std::as_const(batches_)) {
+        if (batch.batchId == batchId && batch.sentBases)
+            marker = batch.markerPath;
+    }
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return lastError(QStringLiteral("cannot start removing a batch"));
-    const bool ok = delete_.reset().bind(1, batchId).step() == SQLITE_DONE && clearSent_.reset().bind(1, batchId).step() == SQLITE_DONE;
+    const bool ok = delete_.reset().bind(1, batchId).step() == SQLITE_DONE && clearSent_.reset().bind(1, batchId).step() == SQLITE_DONE
+                    && (marker.isEmpty() || addSweep_.reset().bind(1, marker).step() == SQLITE_DONE);
     if (!ok || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const Error e = lastError(QStringLiteral("cannot remove a batch"));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -183,6 +207,18 @@ Error MutationQueue::remove(qint64 batchId)
             batches_.removeAt(i);
             break;
         }
+    }
+    if (!marker.isEmpty() && !sweep_.contains(marker))
+        sweep_.append(marker);
+    return {};
+}
+
+Error MutationQueue::markersSwept(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (removeSweep_.reset().bind(1, path).step() != SQLITE_DONE)
+            return lastError(QStringLiteral("cannot forget a deleted marker"));
+        sweep_.removeOne(path);
     }
     return {};
 }

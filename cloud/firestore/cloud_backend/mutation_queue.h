@@ -17,11 +17,14 @@ struct PendingBatch {
     // Set once a Commit of the batch may have reached the server without an answer: the updated
     // times of its documents as known when it was sent (0: not known to exist).
     std::optional<QMap<QString, qint64>> sentBases;
+    // The batch's marker document (see batch_marker.h), created by the Commit; empty: none.
+    QString markerPath;
 };
 
 // The durable queue of write batches, in the cache's SQLite file: table mutation_queue, one row
 // per batch, written in a transaction of its own; and table mutation_in_flight, which marks a
-// batch whose Commit went out before its answer came (so that a restart knows it is in doubt).
+// batch whose Commit went out before its answer came (so that a restart knows it is in doubt);
+// and table marker_sweep, the markers of acknowledged batches still to be deleted on the server.
 // The whole queue is also kept in memory, in order, for the local view.
 class MutationQueue {
 public:
@@ -30,14 +33,21 @@ public:
     static std::unique_ptr<MutationQueue> load(sqlite3* db, Error* error);
 
     // Stores the batch durably and appends it. Returns its id, or the error (nothing queued).
-    Result<qint64> enqueue(const QList<Write>& writes, qint64 localWriteTimeMicros);
+    // With a marker path, the batch's Commit also creates that marker (stored with the batch).
+    Result<qint64> enqueue(const QList<Write>& writes, qint64 localWriteTimeMicros, const QString& markerPath = {});
 
     // Marks the first batch as sent, with the versions its documents had.
     Error markSent(qint64 batchId, const QMap<QString, qint64>& bases);
     // The answer showed the batch was not applied: it is no longer in doubt.
     Error clearSent(qint64 batchId);
-    // Acknowledged or given up: the batch leaves the queue.
+    // Acknowledged or given up: the batch leaves the queue, and its marker (when it has one and
+    // the server may hold it) is kept for sweeping, in the same transaction.
     Error remove(qint64 batchId);
+
+    // Markers of batches that left the queue, to be deleted on the server; at most `max`.
+    QStringList markersToSweep(int max) const { return sweep_.mid(0, max); }
+    // The markers are deleted on the server.
+    Error markersSwept(const QStringList& paths);
 
     const QList<PendingBatch>& batches() const { return batches_; }
     bool isEmpty() const { return batches_.isEmpty(); }
@@ -59,6 +69,9 @@ private:
     SqliteStatement delete_;
     SqliteStatement markSent_;
     SqliteStatement clearSent_;
+    SqliteStatement addSweep_;
+    SqliteStatement removeSweep_;
+    QStringList sweep_;  // table marker_sweep, in memory
 };
 
 }  // namespace firestore::cloud

@@ -82,16 +82,38 @@ Result<QStringList> RemoteCache::store(const QMap<QString, std::optional<Documen
     return {changed, {}};
 }
 
-Result<QStringList> RemoteCache::missingFrom(const QuerySpec& query, const QSet<QString>& serverPaths)
+Result<QStringList> RemoteCache::missingFrom(const QuerySpec& query, const QList<remote::RemoteDocument>& serverDocuments)
 {
-    QStringList missing;
-    if (query.limit >= 0 && serverPaths.size() >= query.limit)
-        return {missing, {}};
+    QSet<QString> serverPaths;
+    QList<StoredDocument> ranked;
+    for (const remote::RemoteDocument& document : serverDocuments) {
+        serverPaths.insert(document.path);
+        ranked.append(StoredDocument{document.path, document.data, {}, 0});
+    }
     Result<QList<StoredDocument>> cached = store_->readCollection(query);
     if (!cached.ok())
-        return {missing, cached.error};
-    for (const StoredDocument& document : cached.value) {
-        if (!serverPaths.contains(document.path) && QueryEngine::matches(query, document.data))
+        return {{}, cached.error};
+    QStringList missing;
+    for (StoredDocument& document : cached.value) {
+        if (!serverPaths.contains(document.path) && QueryEngine::matches(query, document.data)) {
+            missing.append(document.path);
+            ranked.append(std::move(document));
+        }
+    }
+    if (query.limit < 0 || serverPaths.size() < query.limit || missing.isEmpty())
+        return {missing, {}};
+    // The server's result is the first `limit` documents: a cached one ranking before its last
+    // one would have been in it.
+    QuerySpec unlimited = query;
+    unlimited.limit = -1;
+    missing.clear();
+    qsizetype seen = 0;
+    for (const StoredDocument& document : QueryEngine::run(unlimited, std::move(ranked))) {
+        if (seen == serverPaths.size())
+            break;
+        if (serverPaths.contains(document.path))
+            ++seen;
+        else
             missing.append(document.path);
     }
     return {missing, {}};

@@ -24,10 +24,11 @@ public:
     // nullopt removes it.
     Result<QStringList> store(const QMap<QString, std::optional<Document>>& documents, const QMap<QString, qint64>& updateTimes);
 
-    // Cached documents that match the query but are not in the server's complete result for it:
-    // they were deleted or changed elsewhere while this device did not listen. Empty when the
-    // server's result was cut by the query's limit (what lies beyond it is unknown).
-    Result<QStringList> missingFrom(const QuerySpec& query, const QSet<QString>& serverPaths);
+    // Cached documents that match the query but are not in the server's result for it: they were
+    // deleted or changed elsewhere while this device did not listen. When the query's limit cut
+    // the result, only those that would rank before the server's last document are known to be
+    // stale (what lies beyond it is unknown).
+    Result<QStringList> missingFrom(const QuerySpec& query, const QList<remote::RemoteDocument>& serverDocuments);
 
     // The update time of the cached version (0: not cached).
     qint64 updateTime(const QString& path);

@@ -13,6 +13,13 @@ namespace v1 = google::firestore::v1;
 
 // The gRPC side of the call. It keeps itself alive until gRPC reports the end (OnDone), however
 // early the stream object lets it go.
+//
+// gRPC frees its side of the call as soon as no operation is pending, even before OnDone runs:
+// a write started then would use freed memory. So the call holds itself open (a hold) while
+// writes may still come, and lets go only once it is closing and no write is in flight. At most
+// one write is in flight; a failed read or write, or stop(), closes the call, which then ends
+// through OnDone and the client's reconnect path (a message that cannot be parsed fails the
+// read without ending the call on its own).
 class ListenCall final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
 public:
     ListenCall(std::unique_ptr<grpc::ClientContext> context, std::shared_ptr<CallRegistry> calls,
@@ -28,6 +35,7 @@ public:
     {
         call->self_ = call;
         stub->async()->Listen(call->context_.get(), call.get());
+        call->AddHold();
         call->StartRead(&call->response_);
         call->StartCall();
         return call;
@@ -36,7 +44,7 @@ public:
     void write(const v1::ListenRequest& request)
     {
         std::lock_guard lock(mutex_);
-        if (done_)
+        if (closing_)
             return;
         queue_.push_back(request);
         if (!writing_) {
@@ -45,22 +53,51 @@ public:
         }
     }
 
-    void cancel() { context_->TryCancel(); }
+    // Ends the call from our side; OnDone follows.
+    void close()
+    {
+        bool release = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (closing_)
+                return;
+            closing_ = true;
+            release = !writing_ && !released_;
+            released_ = released_ || release;
+        }
+        context_->TryCancel();
+        if (release)
+            RemoveHold();
+    }
 
     void OnWriteDone(bool ok) override
     {
-        std::lock_guard lock(mutex_);
-        queue_.pop_front();
-        if (ok && !queue_.empty() && !done_)
-            StartWrite(&queue_.front());
-        else
+        bool release = false;
+        bool failed = false;
+        {
+            std::lock_guard lock(mutex_);
+            queue_.pop_front();
+            if (ok && !closing_ && !queue_.empty()) {
+                StartWrite(&queue_.front());
+                return;
+            }
             writing_ = false;
+            failed = !ok && !closing_;
+            release = closing_ && !released_;
+            released_ = released_ || release;
+        }
+        if (failed)
+            close();
+        else if (release)
+            RemoveHold();
     }
 
     void OnReadDone(bool ok) override
     {
-        if (!ok)
-            return;  // the call is over; OnDone follows with its status
+        if (!ok) {
+            close();  // the call is over or its message was unreadable: end it, OnDone reports
+            return;
+        }
         auto response = std::make_shared<v1::ListenResponse>(std::move(response_));
         response_.Clear();
         bridge_->post([deliver = deliver_, response] { deliver(response); });
@@ -69,10 +106,6 @@ public:
 
     void OnDone(const grpc::Status& status) override
     {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
         // Let go of ourselves before reporting, so that what gRPC still has to release here is not
         // racing with whatever the report sets off on the other thread.
         auto bridge = bridge_;
@@ -95,8 +128,9 @@ private:
     v1::ListenResponse response_;
     std::mutex mutex_;
     std::deque<v1::ListenRequest> queue_;
-    bool writing_ = false;
-    bool done_ = false;
+    bool writing_ = false;   // a write is in flight
+    bool closing_ = false;   // no more writes start
+    bool released_ = false;  // the hold that keeps the call open is given back
 };
 
 ListenStream::ListenStream(v1::Firestore::Stub* stub, std::unique_ptr<grpc::ClientContext> context,
@@ -118,7 +152,7 @@ ListenStream::~ListenStream()
 void ListenStream::stop()
 {
     bridge_->detach();
-    call_->cancel();
+    call_->close();
 }
 
 void ListenStream::write(const v1::ListenRequest& request)

@@ -105,6 +105,7 @@ TEST(ValuesTest, NormalizeBringsCallerTypesToStoredTypes)
         {"names", QStringList{"a", "b"}},
         {"hash", QVariantHash{{"k", 1}}},
         {"null", QVariant::fromValue(nullptr)},
+        {"nested", QVariantList{QVariantMap{{"inner", QVariantList{1}}}}},  // an array in a map in an array is fine
     };
     QString error;
     ASSERT_TRUE(normalizeValue(value, &error)) << error.toStdString();
@@ -121,6 +122,8 @@ TEST(ValuesTest, NormalizeBringsCallerTypesToStoredTypes)
         QVariant(QPoint(1, 2)),
         QVariant::fromValue(std::numeric_limits<quint64>::max()),
         QVariantList{increment(1)},  // no sentinels inside arrays
+        QVariantList{QVariant(QVariantList{1})},  // nor arrays directly inside arrays, which the server refuses
+        QVariantMap{{"lines", QVariantList{QVariant(QStringList{"a"})}}},
         QVariantMap{{"", 1}},
         QDateTime(),
     };

@@ -36,6 +36,7 @@ TEST(BatchCodecTest, ABatchReadsBackAsQueued)
     EXPECT_FALSE(decodeBatch(QByteArray("not a batch"), &decoded));
 }
 
+// The in-flight marks, the batch's marker and the markers still to delete all survive.
 TEST(BatchCodecTest, TheQueueSurvivesReopeningWithItsInFlightMarks)
 {
     registerValueTypes();
@@ -48,8 +49,8 @@ TEST(BatchCodecTest, TheQueueSurvivesReopeningWithItsInFlightMarks)
         ASSERT_TRUE(local);
         auto queue = MutationQueue::load(local->connection(), &error);
         ASSERT_TRUE(queue) << error.toString().toStdString();
-        first = queue->enqueue(sampleBatch(), 7).value;
-        const qint64 second = queue->enqueue({Write{WriteKind::Delete, "a/b", {}}}, 8).value;
+        first = queue->enqueue(sampleBatch(), 7, "cafes/c/batchMarkers/m1").value;
+        const qint64 second = queue->enqueue({Write{WriteKind::Delete, "a/b", {}}}, 8, "a/b/batchMarkers/m2").value;
         ASSERT_TRUE(queue->markSent(first, {{"cafes/c/accounts/1", 42}}).ok());
         ASSERT_TRUE(queue->markSent(second, {}).ok());
         ASSERT_TRUE(queue->remove(second).ok());
@@ -67,6 +68,12 @@ TEST(BatchCodecTest, TheQueueSurvivesReopeningWithItsInFlightMarks)
     ASSERT_TRUE(batch.sentBases.has_value());
     EXPECT_EQ(batch.sentBases->value("cafes/c/accounts/1"), 42);
     EXPECT_EQ(batch.writes.size(), sampleBatch().size());
+    EXPECT_EQ(batch.markerPath, "cafes/c/batchMarkers/m1");
+    EXPECT_FALSE(queue->touches("cafes/c/batchMarkers/m1"));  // not part of the view
+    // The removed batch had been sent: its marker waits to be deleted, until that is done.
+    EXPECT_EQ(queue->markersToSweep(10), QStringList{"a/b/batchMarkers/m2"});
+    ASSERT_TRUE(queue->markersSwept({"a/b/batchMarkers/m2"}).ok());
+    EXPECT_TRUE(MutationQueue::load(local->connection(), &error)->markersToSweep(10).isEmpty());
     // The local form shows server timestamps as null.
     EXPECT_FALSE(isSentinel(batch.localWrites.first().data.value("createdAt")));
     EXPECT_TRUE(batch.localWrites.first().data.contains("createdAt"));

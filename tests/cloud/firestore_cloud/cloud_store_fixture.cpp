@@ -45,6 +45,7 @@ CloudStore::Options fastOptions()
     options.retryMaxMs = 300;
     options.connectCheckMs = 20;
     options.readConnectWaitMs = 3000;
+    options.sweepDelayMs = 50;
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include "cloud_store_fixture.h"
 #include "tests/support/tcp_forwarder.h"
 
+#include "cloud/firestore/cloud_backend/batch_marker.h"
 #include "cloud/firestore/cloud_backend/mutation_queue.h"
 #include "cloud/firestore/cloud_backend/remote_cache.h"
 #include "cloud/firestore/local_store.h"
@@ -224,16 +225,28 @@ TEST_F(RelayTest, ServerTimestampsReadAsNullUntilConfirmed)
 
 // A batch whose Commit went out without an answer (the program stopped, or the connection broke)
 // is checked before it is sent again: applied already, it is not sent again; not applied, it is.
+// A Commit whose answer was lost, beside another client that writes the same document: the
+// batch's marker alone says whether it landed, so the sale counts once whatever else changed.
 TEST_F(RelayTest, ABatchInDoubtIsAppliedExactlyOnce)
 {
     struct Case {
         const char* name;
-        bool landedBeforeTheRestart;
+        bool landed;       // the lost Commit reached the server
+        bool markedSent;   // the store knew it was on its way (otherwise it landed after its answer timed out)
+        qint64 otherAdds;  // another register's increment in between
     };
-    for (const Case& c : {Case{"the commit had landed", true}, Case{"the commit had not landed", false}}) {
+    const Case cases[] = {
+        {"landed", true, true, 0},
+        {"not landed", false, true, 0},
+        {"not landed, another register wrote", false, true, 10},
+        {"landed, another register wrote", true, true, 10},
+        {"landed late: the resend is refused on its marker", true, false, 10},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = QStringLiteral("counters/%1").arg(c.landedBeforeTheRestart);
-        const QString cache = QStringLiteral("doubt-%1").arg(c.landedBeforeTheRestart);
+        const QString path = QStringLiteral("counters/c%1").arg(index);
+        const QString cache = QStringLiteral("doubt-%1").arg(index++);
         serverCommit({setN(path, 100)});
         auto store = openStore(cache, relayHost());
         ASSERT_EQ(runTask(store->getDocument(path), kServerWaitMs).value().value.data.value("n").toLongLong(), 100);
@@ -246,6 +259,7 @@ TEST_F(RelayTest, ABatchInDoubtIsAppliedExactlyOnce)
 
         // What the store records just before a Commit goes out, as if the program had stopped
         // while it was on its way.
+        QString marker;
         {
             Error error;
             auto local = LocalStore::open(cacheFile(cache), &error);
@@ -253,20 +267,102 @@ TEST_F(RelayTest, ABatchInDoubtIsAppliedExactlyOnce)
             auto queue = cloud::MutationQueue::load(local->connection(), &error);
             ASSERT_TRUE(queue) << error.toString().toStdString();
             ASSERT_EQ(queue->batches().size(), 1);
+            marker = queue->batches().first().markerPath;
+            ASSERT_FALSE(marker.isEmpty());
             cloud::RemoteCache remoteCache(local.get());
-            ASSERT_TRUE(queue->markSent(queue->batches().first().batchId, {{path, remoteCache.updateTime(path)}}).ok());
+            if (c.markedSent) {
+                ASSERT_TRUE(queue->markSent(queue->batches().first().batchId, {{path, remoteCache.updateTime(path)}}).ok());
+            }
         }
-        if (c.landedBeforeTheRestart)
-            serverCommit({addToN(path, 1)});  // the lost Commit, applied by the server
+        if (c.landed)
+            serverCommit({addToN(path, 1), cloud::markerWrite(marker)});  // the lost Commit, applied by the server
+        if (c.otherAdds)
+            serverCommit({addToN(path, c.otherAdds)});
 
         restore();
         store = openStore(cache, relayHost());
         ASSERT_TRUE(waitUntil([&] { return store->pendingBatchCount() == 0; }, kServerWaitMs));
-        EXPECT_EQ(serverDocument(path)->value("n").toLongLong(), 101);
+        EXPECT_EQ(serverDocument(path)->value("n").toLongLong(), 101 + c.otherAdds);
         const Result<DocumentSnapshot> read = runTask(store->getDocument(path), kServerWaitMs).value();
-        EXPECT_EQ(read.value.data.value("n").toLongLong(), 101);
+        EXPECT_EQ(read.value.data.value("n").toLongLong(), 101 + c.otherAdds);
+        // Acknowledged, the marker is deleted again.
+        EXPECT_TRUE(waitUntil([&] { return !serverDocument(marker).has_value(); }, kServerWaitMs));
         store.reset();
     }
+}
+
+// Only a Commit that must not apply twice carries a marker, and an acknowledged one is deleted.
+TEST_F(CloudStoreTest, OnlyBatchesThatMustNotApplyTwiceCarryAMarker)
+{
+    auto store = openStore("a");
+    ASSERT_TRUE(runTask(store->commit({setN("items/a", 1)}), kServerWaitMs).value().ok());
+    ASSERT_TRUE(runTask(store->commit({addToN("items/a", 2), Write{WriteKind::Create, "items/b", {{"n", 1}}}}), kServerWaitMs).value().ok());
+    QuerySpec markers;
+    markers.parentPath = "items/a";
+    markers.collectionId = cloud::kMarkerCollection;
+    auto client = bareClient();
+    auto markerCount = [&] { return runTask(client->runQuery(markers), kServerWaitMs).value().value.documents.size(); };
+    EXPECT_TRUE(waitUntil([&] { return markerCount() == 0; }, kServerWaitMs));
+    EXPECT_EQ(serverDocument("items/a")->value("n").toLongLong(), 3);
+    EXPECT_TRUE(serverDocument("items/b").has_value());
+}
+
+// Documents the cache holds from earlier reads were deleted or changed by another client: a
+// query with a limit answers from the server's result, not from the stale copies.
+TEST_F(CloudStoreTest, AQueryWithALimitNeverAnswersFromStaleCachedDocuments)
+{
+    auto store = openStore("a");
+    serverCommit({setN("items/a", 1), setN("items/b", 2), setN("items/c", 3), setN("items/d", 4),
+                  Write{WriteKind::Set, "staff/e1", {{"uid", "u"}}}});
+    QuerySpec all;
+    all.collectionId = "items";
+    ASSERT_EQ(runTask(store->runQuery(all), kServerWaitMs).value().value.documents.size(), 4);
+    QuerySpec staff;
+    staff.collectionId = "staff";
+    ASSERT_EQ(runTask(store->runQuery(staff), kServerWaitMs).value().value.documents.size(), 1);
+    // Behind the store's back: a deleted, b no longer among the first two; e1 left, e2 came.
+    serverCommit({Write{WriteKind::Delete, "items/a", {}}, setN("items/b", 10), Write{WriteKind::Delete, "staff/e1", {}},
+                  Write{WriteKind::Set, "staff/e2", {{"uid", "u"}}}});
+
+    QuerySpec firstTwo = all;
+    firstTwo.orders = {Order{"n", false}};
+    firstTwo.limit = 2;
+    QuerySpec byUid = staff;
+    byUid.filters = {Filter{"uid", FilterOp::Equal, "u"}};
+    byUid.limit = 1;
+    struct Case {
+        const char* name;
+        QuerySpec query;
+        QStringList expected;
+    };
+    for (const Case& c : {Case{"orderBy(n).limit(2)", firstTwo, {"c", "d"}}, Case{"uid == u, limit 1", byUid, {"e2"}}}) {
+        SCOPED_TRACE(c.name);
+        const Result<QuerySnapshot> read = runTask(store->runQuery(c.query), kServerWaitMs).value();
+        ASSERT_TRUE(read.ok());
+        QStringList ids;
+        for (const DocumentSnapshot& document : read.value.documents)
+            ids.append(document.id());
+        EXPECT_EQ(ids, c.expected);
+    }
+}
+
+// A listener with a limit, started over a stale cache, settles on the server's result.
+TEST_F(CloudStoreTest, AListenerWithALimitSettlesOnTheServersResult)
+{
+    auto store = openStore("a");
+    serverCommit({setN("items/a", 1), setN("items/b", 2), setN("items/c", 3)});
+    QuerySpec all;
+    all.collectionId = "items";
+    ASSERT_EQ(runTask(store->runQuery(all), kServerWaitMs).value().value.documents.size(), 3);
+    serverCommit({Write{WriteKind::Delete, "items/a", {}}, setN("items/b", 10)});
+
+    QuerySpec firstTwo = all;
+    firstTwo.orders = {Order{"n", false}};
+    firstTwo.limit = 2;
+    QueryRecorder recorder;
+    auto registration = store->listenQuery(firstTwo, recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
+    EXPECT_EQ(recorder.lastIds(), (QStringList{"c", "b"}));
 }
 
 // The write waits offline, so that its local effect can be seen before the server refuses it.
@@ -307,8 +403,12 @@ TEST_F(CloudStoreTest, WritesTheCacheAlreadyRefusesAreNeverQueued)
     EXPECT_EQ(runTask(store->commit({Write{WriteKind::Create, "items/a", {{"n", 2}}}})).value().code, ErrorCode::AlreadyExists);
     EXPECT_EQ(runTask(store->commit({Write{WriteKind::Update, "items/a", {{"m", QVariantMap{{"x", deleteField()}}}}}})).value().code,
               ErrorCode::InvalidArgument);
+    // The server refuses an array directly inside an array: refused here, never shown.
+    EXPECT_EQ(runTask(store->commit({Write{WriteKind::Set, "items/c", {{"grid", QVariantList{QVariant(QVariantList{1})}}}}})).value().code,
+              ErrorCode::InvalidArgument);
     EXPECT_EQ(store->pendingBatchCount(), 0);
     EXPECT_EQ(serverDocument("items/a")->value("n").toLongLong(), 1);
+    EXPECT_FALSE(serverDocument("items/c").has_value());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(ProtoValues, EveryTypeSurvivesTheRoundTrip)
         QVariant::fromValue(Timestamp{1700000000123456}),
         QVariant::fromValue(Timestamp{-1}),  // just before the epoch
         QByteArray("\x00\xff\x10", 3),
-        QVariantList{1, QStringLiteral("x"), QVariantList{}},
+        QVariantList{1, QStringLiteral("x"), QVariantMap{{QStringLiteral("inner"), QVariantList{}}}},
         QVariantMap{{QStringLiteral("a b"), QVariantMap{{QStringLiteral("c"), 1}}}, {QStringLiteral("e"), QVariantMap{}}},
     };
     for (const QVariant& value : values) {
