@@ -364,11 +364,10 @@ void EventManager::deliverQuery(Listener& listener, bool changesKnown, QList<Doc
     snapshot.metadata = SnapshotMetadata{fromCache, listener.pendingCount > 0};
     snapshot.changesKnown = changesKnown;
     snapshot.changes = std::move(changes);
-    // Lent to the callback and taken back, so that the next patch finds the list unshared (a
-    // callback that keeps a copy only makes that patch copy it first).
-    snapshot.documents = std::move(listener.result);
+    // Shared with the snapshot only while the callback runs: the next patch finds the list
+    // unshared again (a callback that keeps a copy only makes that patch copy it first).
+    snapshot.documents = listener.result;
     listener.onQuery(snapshot, Error{});
-    listener.result = std::move(snapshot.documents);
 }
 
 }  // namespace firestore
