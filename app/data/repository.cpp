@@ -392,7 +392,8 @@ void FirestoreRepository::_listenReceipts(const QString& cafeId, FirstSnapshotGa
     gate->expectOne();
     auto answer = std::make_shared<FirstAnswer>(gate);
     // Every sale brings a snapshot of all the venue's receipts: the cache converts only the
-    // documents that are new or changed. It lives as long as this listener.
+    // documents that are new or changed and moves only those in the state's list. It lives as
+    // long as this listener.
     auto cache = std::make_shared<ReceiptSnapshotCache>();
     const auto query = _db.receipts(cafeId).orderBy(QStringLiteral("id"), Direction::Descending);
     _subs.push_back(query.addSnapshotListener(
@@ -404,7 +405,9 @@ void FirestoreRepository::_listenReceipts(const QString& cafeId, FirstSnapshotGa
             // As every list: a document that cannot be read is left out and never empties or
             // cuts the list.
             const auto bad = [this](const QString& path, const QString& problem) { _reportBadDocument(path, problem); };
-            _host.records().receipts = cache->receiptsOf(snapshot, bad);
+            VenueRecords& records = _host.records();
+            cache->update(snapshot, records.receipts, bad);
+            records.largestReceiptId = cache->largestId();
             _host.recomputeStatsFromReceipts();
             _host.notifyListeners();
             answer->fulfil();

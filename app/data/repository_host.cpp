@@ -47,6 +47,7 @@ void VenueRecords::resetVenueLists()
     refill(accounts, defaultAccounts());
     transactions.clear();
     receipts.clear();
+    largestReceiptId = 0;
     supplies.clear();
     wastes.clear();
     inventories.clear();

@@ -53,6 +53,7 @@ struct VenueRecords {
     QList<Shift> closedShifts;  // newest first
     QList<TxItem> transactions;  // newest first
     QList<Receipt> receipts;     // newest first
+    qint64 largestReceiptId = 0;  // the largest receipt number the receipts listener brought
     QList<Supply> supplies;      // newest first
     QList<QVariantMap> wastes;
     QList<QVariantMap> inventories;

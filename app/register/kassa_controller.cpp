@@ -23,7 +23,7 @@ KassaController::KassaController(AppState& app, bool requirePin, std::unique_ptr
         _cashier = _app.currentEmployee;
         _app.sessionUnlocked = true;
     }
-    _syncNextOrder();
+    _syncNextOrder(true);
     _appConnection = connect(&_app, &AppState::changed, this, &KassaController::_onAppChanged);
     _seenOpenChecksRev = _app.openChecksRev;
     _mergeRemote(false);
@@ -247,11 +247,15 @@ void KassaController::lock()
 
 // --- Payment ---------------------------------------------------------------------------------
 
-void KassaController::_syncNextOrder()
+void KassaController::_syncNextOrder(bool everyReceipt)
 {
-    qint64 largest = 0;
-    for (const Receipt& receipt : std::as_const(_app.receipts))
-        largest = std::max(largest, receipt.id);
+    // The list is newest first and the receipts listener keeps the largest number it brought, so
+    // a sale reads two numbers; only the register's opening goes through every receipt.
+    qint64 largest = std::max(_app.largestReceiptId, _app.receipts.isEmpty() ? 0 : _app.receipts.first().id);
+    if (everyReceipt) {
+        for (const Receipt& receipt : std::as_const(_app.receipts))
+            largest = std::max(largest, receipt.id);
+    }
     if (largest >= _nextOrderNumber)
         _nextOrderNumber = largest + 1;
 }

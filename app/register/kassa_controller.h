@@ -123,7 +123,7 @@ private:
     void _mergeRemote(bool notify);
     void _scheduleSave();
     void _flushSaves();
-    void _syncNextOrder();
+    void _syncNextOrder(bool everyReceipt = false);
     // Starts a new check first when the active one has lines or a table.
     void _reuseOrStartCheck();
     CheckDoc _newCheckDoc(qint64 number) const;

@@ -521,21 +521,33 @@ void StatusBadge::setLabel(const QString& label)
 
 QSize StatusBadge::sizeHint() const
 {
+    return sizeFor(label_);
+}
+
+QSize StatusBadge::sizeFor(const QString& label)
+{
     const QFontMetricsF metrics(badgeFont());
-    return QSize(qCeil(metrics.horizontalAdvance(label_)) + 22, qCeil(metrics.height()) + 8);
+    return QSize(qCeil(metrics.horizontalAdvance(label)) + 22, qCeil(metrics.height()) + 8);
 }
 
 void StatusBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paint(painter, rect(), label_, foreground_, background_);
+}
+
+void StatusBadge::paint(QPainter& painter, const QRect& rect, const QString& label, QColor foreground, QColor background)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath pill;
-    pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.fillPath(pill, background_);
-    painter.setPen(foreground_);
+    pill.addRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
+    painter.fillPath(pill, background);
+    painter.setPen(foreground);
     painter.setFont(badgeFont());
-    painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                     QFontMetrics(badgeFont()).elidedText(label_, Qt::ElideRight, width() - 20));
+    painter.drawText(rect.adjusted(10, 0, -10, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetrics(badgeFont()).elidedText(label, Qt::ElideRight, rect.width() - 20));
+    painter.restore();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 class QTimer;
 class QVBoxLayout;
@@ -193,6 +194,10 @@ public:
     QColor background() const { return background_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The size and the drawing of such a pill, for lists that paint their rows themselves.
+    static QSize sizeFor(const QString& label);
+    static void paint(QPainter& painter, const QRect& rect, const QString& label, QColor foreground, QColor background);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

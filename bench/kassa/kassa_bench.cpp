@@ -3,16 +3,26 @@
 //  (a) completePayment itself: the sale booked in memory and its batch applied to the local
 //      database (goal: under 5 ms);
 //  (b) from completePayment until the sale's batch with the receipt is on the disk;
-//  (c) recomputeStatsFromReceipts over the 50,000 receipts (goal: under 50 ms).
+//  (c) recomputeStatsFromReceipts over the 50,000 receipts (goal: under 50 ms);
+//  (d) from completePayment returning until the state's receipts list holds the receipt as the
+//      receipts listener brought it and the statistics are rebuilt (goal: one frame, 16 ms);
+//  (e) the orders archive over the 50,000 receipts: opened until its first rows are painted
+//      (goal: 100 ms), and one scroll step until painted (goal: one frame);
+//  (f) the desktop catalogue of 5,000 products filtered by a typed search text, per keystroke
+//      until painted (goal: one frame).
 #include "app/data/serializers.h"
 #include "app/register/kassa_controller.h"
+#include "app/screens/kassa/desktop_catalog.h"
+#include "app/screens/kassa/functions/orders_screen.h"
 #include "app/state/app_state.h"
 #include "cloud/firestore/api/firestore.h"
 #include "cloud/firestore/embedded_store.h"
 #include "tests/support/run_task.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -275,6 +285,104 @@ void BM_RecomputeStatsFromReceipts(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_RecomputeStatsFromReceipts)->Unit(benchmark::kMillisecond);
+
+// (d) The sale until the receipts listener's snapshot is in the state: the list's first receipt
+// is then the stored one (its time set by the store), and the statistics were rebuilt with it.
+void BM_CompletePaymentToStateReceipts(benchmark::State& bench)
+{
+    Venue& v = venue();
+    qint64 round = 2000;
+    QElapsedTimer timer;
+    for (auto _ : bench) {
+        testsupport::drainEvents(20);
+        v.fillCheck(++round);
+        const std::optional<Receipt> receipt = v.pay();
+        timer.start();
+        if (!receipt || !receipt->docId) {
+            bench.SkipWithError("the sale did not complete");
+            break;
+        }
+        const auto stored = [&] {
+            const Receipt& first = v.state->receipts.first();
+            return first.docId == receipt->docId && first.createdAt.has_value();
+        };
+        while (!stored())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const int target = v.timed->receiptBatchesDone + 1;
+        testsupport::waitUntil([&] { return v.timed->receiptBatchesDone >= target; }, 30000);
+    }
+}
+BENCHMARK(BM_CompletePaymentToStateReceipts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// (e) The orders archive: built, laid out and painted with its first rows.
+void BM_OpenOrdersArchive(benchmark::State& bench)
+{
+    Venue& v = venue();
+    QElapsedTimer timer;
+    for (auto _ : bench) {
+        testsupport::drainEvents(20);
+        timer.start();
+        auto page = std::make_unique<OrdersScreen>(*v.kassa);
+        page->resize(1280, 800);
+        page->show();
+        const QPixmap painted = page->grab();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(painted.width());
+    }
+}
+BENCHMARK(BM_OpenOrdersArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// (e) One step of the scroll wheel in the open archive, until painted.
+void BM_ScrollOrdersArchive(benchmark::State& bench)
+{
+    Venue& v = venue();
+    auto page = std::make_unique<OrdersScreen>(*v.kassa);
+    page->resize(1280, 800);
+    page->show();
+    testsupport::drainEvents(20);
+    QAbstractScrollArea* list = nullptr;
+    for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
+        if (!list || area->verticalScrollBar()->maximum() > list->verticalScrollBar()->maximum())
+            list = area;
+    if (!list) {
+        bench.SkipWithError("no list");
+        return;
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    QElapsedTimer timer;
+    for (auto _ : bench) {
+        timer.start();
+        bar->setValue(bar->value() + bar->singleStep() * 3 > bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
+        const QPixmap painted = list->viewport()->grab();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(painted.width());
+    }
+}
+BENCHMARK(BM_ScrollOrdersArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// (f) Typing a search into the desktop catalogue: each keystroke filters the 5,000 products and
+// paints the grid.
+void BM_CatalogSearchKeystroke(benchmark::State& bench)
+{
+    Venue& v = venue();
+    DesktopCatalog catalog(*v.state, *v.kassa);
+    catalog.resize(900, 800);
+    catalog.show();
+    testsupport::drainEvents(20);
+    const QString typed = QStringLiteral("Блюдо 12");
+    qsizetype length = 0;
+    QElapsedTimer timer;
+    for (auto _ : bench) {
+        length = length % typed.size() + 1;  // "Б", "Бл", ... "Блюдо 12", then again
+        timer.start();
+        catalog.setSearch(typed.left(length));
+        const QPixmap painted = catalog.grab();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(painted.width());
+    }
+}
+BENCHMARK(BM_CatalogSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
 }  // namespace
 

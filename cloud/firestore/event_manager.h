@@ -13,7 +13,11 @@ namespace firestore {
 // collection they belong to is marked; a queued call then re-reads each marked listener's result
 // from the view and delivers it when it differs from the last one delivered (data and types
 // compared exactly, through the encoded bytes). A query listener keeps its last result and reads
-// again only the documents named as changed since.
+// again only the documents named as changed since: each is taken out of the result and put back
+// in its place in query order, in place, and the snapshot names these changes (see
+// QuerySnapshot::changes), so neither the store nor the listener goes through the whole result
+// for one changed document. A query with a limit, or a change of many documents at once, reads
+// the result whole instead.
 //
 // Snapshot metadata: each document says whether it carries unacknowledged writes (asked of the
 // view); a listener given a fromCache function says whether its data is only local, and a change
@@ -48,7 +52,12 @@ private:
     void scheduleDelivery();
     void deliver();
     void refresh(Listener& listener);
-    Result<QList<StoredDocument>> queryResult(Listener& listener);
+    void refreshDocument(Listener& listener);
+    void refreshQuery(Listener& listener);
+    Result<QList<StoredDocument>> readResult(Listener& listener, const QSet<QString>& changed, bool whole);
+    Result<QList<DocumentChange>> patchResult(Listener& listener, const QSet<QString>& changed, bool fromCache);
+    void deliverQuery(Listener& listener, bool changesKnown, QList<DocumentChange> changes, bool fromCache);
+    void fail(Listener& listener, const Error& error);
 
     DocumentView* view_;
     std::vector<std::shared_ptr<Listener>> listeners_;

@@ -151,5 +151,36 @@ QList<StoredDocument> QueryEngine::run(const QuerySpec& query, QList<StoredDocum
     return result;
 }
 
+struct QueryMatcher::Compiled {
+    CompiledQuery query;
+    bool lastDescending = false;
+};
+
+QueryMatcher::QueryMatcher(const QuerySpec& query) : compiled_(std::make_unique<Compiled>())
+{
+    compiled_->query = compile(query);
+    compiled_->lastDescending = !compiled_->query.orders.isEmpty() && compiled_->query.orders.last().descending;
+}
+
+QueryMatcher::~QueryMatcher() = default;
+
+bool QueryMatcher::matches(const Document& data) const
+{
+    return evaluate(compiled_->query, data, nullptr);
+}
+
+bool QueryMatcher::before(const QString& pathA, const Document& a, const QString& pathB, const Document& b) const
+{
+    for (const CompiledOrder& order : compiled_->query.orders) {
+        const QVariant* x = fields::find(a, order.path);
+        const QVariant* y = fields::find(b, order.path);
+        const int c = compareValues(x ? *x : QVariant(), y ? *y : QVariant());
+        if (c != 0)
+            return order.descending ? c > 0 : c < 0;
+    }
+    const int c = paths::compare(pathA, pathB);
+    return compiled_->lastDescending ? c > 0 : c < 0;
+}
+
 }  // namespace firestore
 

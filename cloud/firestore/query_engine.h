@@ -3,6 +3,8 @@
 #include "cloud/firestore/api/document_store.h"
 #include "cloud/firestore/stored_document.h"
 
+#include <memory>
+
 namespace firestore {
 
 // Runs a query over documents in memory with the database's semantics:
@@ -23,6 +25,24 @@ public:
 
     // The explicit orders followed by the implicit ones of inequality filters.
     static QList<Order> effectiveOrders(const QuerySpec& query);
+};
+
+// One query compiled once, for keeping a result in order a document at a time: whether a
+// document belongs to it and which of two comes first, exactly as QueryEngine::run decides.
+class QueryMatcher {
+public:
+    explicit QueryMatcher(const QuerySpec& query);
+    ~QueryMatcher();
+    QueryMatcher(const QueryMatcher&) = delete;
+    QueryMatcher& operator=(const QueryMatcher&) = delete;
+
+    bool matches(const Document& data) const;
+    // Whether document a comes before document b; both must match.
+    bool before(const QString& pathA, const Document& a, const QString& pathB, const Document& b) const;
+
+private:
+    struct Compiled;
+    std::unique_ptr<Compiled> compiled_;
 };
 
 }  // namespace firestore

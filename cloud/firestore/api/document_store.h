@@ -35,9 +35,24 @@ struct DocumentSnapshot {
     QString parentDocumentPath() const;  // "cafes/abc"; empty for a root collection
 };
 
+struct DocumentChange {
+    enum class Type { Added, Modified, Removed };
+    Type type = Type::Added;
+    DocumentSnapshot document;  // as it is now; a removed one as it was
+    qsizetype oldIndex = -1;    // where it was, before this change; -1 when added
+    qsizetype newIndex = -1;    // where it is, after this change; -1 when removed
+};
+
 struct QuerySnapshot {
     QList<DocumentSnapshot> documents;  // in query order
     SnapshotMetadata metadata;
+    // How `documents` came from the listener's previous snapshot: each change applied in turn
+    // (take out at oldIndex, put in at newIndex) turns the previous documents into these, so a
+    // listener can keep its own result up to date without going through all of it. Known only
+    // when the store could patch its last result; false for the first snapshot, a one-off query,
+    // and a result read whole again (then `changes` is empty and `documents` is all there is).
+    bool changesKnown = false;
+    QList<DocumentChange> changes;
 };
 
 enum class FilterOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
@@ -132,3 +147,7 @@ public:
 };
 
 }  // namespace firestore
+
+// Every member moves as plain bytes: a result of tens of thousands of documents opens a gap
+// for one more with a single memmove.
+Q_DECLARE_TYPEINFO(firestore::DocumentSnapshot, Q_RELOCATABLE_TYPE);

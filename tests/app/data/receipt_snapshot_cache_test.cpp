@@ -2,6 +2,11 @@
 // again, and the list always says what the latest snapshot says.
 #include "app/data/receipt_snapshot_cache.h"
 
+#include "cloud/firestore/api/firestore.h"
+#include "cloud/firestore/embedded_store.h"
+#include "tests/support/run_task.h"
+
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,4 +119,88 @@ TEST(ReceiptSnapshotCacheTest, ReceiptsCarryTheirDocumentIdAndLeaveRoomInFront)
     sale.id = 8;
     receipts.prepend(sale);
     EXPECT_EQ(&receipts.at(1), kept);
+}
+
+namespace {
+
+QStringList described(const QList<Receipt>& receipts)
+{
+    QStringList out;
+    for (const Receipt& r : receipts)
+        out.append(QStringLiteral("%1:%2:%3").arg(r.docId.value_or(QStringLiteral("-"))).arg(r.id).arg(r.sum));
+    return out;
+}
+
+}  // namespace
+
+// The state's list kept by a real receipts listener, changed in place from the changes each
+// snapshot names, against the receipts of a fresh query after every batch; a sale put in front
+// of the list gives way to the stored receipt.
+TEST(ReceiptSnapshotCacheTest, AListPatchedFromAListenerMatchesAFreshQuery)
+{
+    QTemporaryDir dir;
+    firestore::Error openError;
+    auto store = firestore::EmbeddedStore::open(dir.filePath(QStringLiteral("store.db")), &openError);
+    ASSERT_TRUE(store) << openError.toString().toStdString();
+    firestore::Firestore db(store.get());
+    const auto query = [&] {
+        return db.collection(QStringLiteral("cafes/c/receipts")).orderBy(QStringLiteral("id"), firestore::Direction::Descending);
+    };
+    ReceiptSnapshotCache cache;
+    QList<Receipt> list;
+    QStringList bad;
+    int snapshots = 0;
+    firestore::ListenerRegistration registration =
+        query().addSnapshotListener([&](const QuerySnapshot& snapshot, const firestore::Error&) {
+            cache.update(snapshot, list, [&](const QString& path, const QString&) { bad.append(path); });
+            ++snapshots;
+        });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return snapshots == 1; }));
+
+    using firestore::Write;
+    using firestore::WriteKind;
+    const auto put = [](const QString& id, qint64 number, qint64 sum) {
+        return Write{WriteKind::Set, QStringLiteral("cafes/c/receipts/") + id, receiptData(number, sum)};
+    };
+    const auto gone = [](const QString& id) { return Write{WriteKind::Delete, QStringLiteral("cafes/c/receipts/") + id, {}}; };
+    const struct {
+        QList<Write> writes;
+        std::optional<QString> saleInFront;  // the register's own sale, put in front before it is stored
+        bool patched;
+    } rounds[] = {
+        {{put("r1", 1, 100), put("r2", 2, 200), put("r3", 3, 300)}, std::nullopt, true},
+        {{put("r4", 4, 400)}, QStringLiteral("r4"), true},
+        {{put("r2", 2, 250)}, std::nullopt, true},
+        {{put("r0", 9, 900), gone("r3")}, std::nullopt, true},  // another register's higher number
+        {{put("r5", 4, 450)}, std::nullopt, true},              // the same number: by document
+        {{Write{WriteKind::Set, QStringLiteral("cafes/c/receipts/rx"), {{"id", 5}, {"sum", QVariantList{1}}}}},
+         std::nullopt, false},                                   // unreadable: filled afresh, left out
+        {{put("r6", 6, 600)}, std::nullopt, false},              // a list with a bad document is filled whole
+        {{put("rx", 5, 500)}, std::nullopt, false},             // fixed: filled whole once more
+        {{gone("r1"), put("r4", 4, 410)}, std::nullopt, true},
+    };
+    for (qsizetype round = 0; round < qsizetype(std::size(rounds)); ++round) {
+        const auto& step = rounds[round];
+        const int before = snapshots;
+        if (step.saleInFront) {
+            Receipt sale;
+            sale.id = 4;
+            sale.docId = step.saleInFront;
+            list.prepend(sale);
+        }
+        ASSERT_TRUE(testsupport::runTask(store->commit(step.writes)).value().ok());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return snapshots == before + 1; })) << round;
+
+        const auto fresh = testsupport::runTask(query().get());
+        ASSERT_TRUE(fresh && fresh->ok());
+        ReceiptSnapshotCache freshCache;
+        const QList<Receipt> expected = freshCache.receiptsOf(fresh->value, [](const QString&, const QString&) {});
+        EXPECT_EQ(described(list), described(expected)) << round;
+        EXPECT_EQ(cache.lastPatched(), step.patched) << round;
+        qint64 largest = 0;
+        for (const Receipt& r : expected)
+            largest = std::max(largest, r.id);
+        EXPECT_EQ(cache.largestId(), largest) << round;
+    }
+    EXPECT_TRUE(bad.contains(QStringLiteral("cafes/c/receipts/rx")));
 }

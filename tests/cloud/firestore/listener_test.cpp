@@ -79,6 +79,83 @@ TEST_F(StoreTest, ALongLivedListenerShowsWhatAFreshReadShows)
     ASSERT_TRUE(waitUntil([&] { return longLived.snapshots.last() == QStringList({"d", "c"}); }));
 }
 
+// The result a listener keeps and changes in place, and the changes it names, against a fresh
+// query after each batch: adds, changes that move a document or leave its place, removals,
+// documents entering and leaving the filter, ties ordered by path, many changes at once.
+TEST_F(StoreTest, APatchedResultAndItsChangesMatchAFreshQuery)
+{
+    const auto query = [this] {
+        return db_.collection(QStringLiteral("items")).where("n", FilterOp::GreaterOrEqual, 0).orderBy("n", Direction::Descending);
+    };
+    const auto line = [](const QList<DocumentSnapshot>& documents) {
+        QStringList out;
+        for (const DocumentSnapshot& d : documents)
+            out.append(d.id() + QLatin1Char('=') + testing::describe(QVariant(d.data)));
+        return out.join(QLatin1Char(' '));
+    };
+    QList<QuerySnapshot> snapshots;
+    ListenerRegistration registration = query().addSnapshotListener(
+        [&](const QuerySnapshot& snapshot, const Error&) { snapshots.append(snapshot); });
+    ASSERT_TRUE(waitUntil([&] { return snapshots.size() == 1; }));
+    EXPECT_FALSE(snapshots.first().changesKnown);
+
+    QList<QList<Write>> batches;
+    const auto set = [](const QString& id, int n, const QString& tag = {}) {
+        return Write{WriteKind::Set, QStringLiteral("items/") + id, {{"n", n}, {"tag", tag}}};
+    };
+    const auto gone = [](const QString& id) { return Write{WriteKind::Delete, QStringLiteral("items/") + id, {}}; };
+    batches.append({set("a", 5), set("b", 5), set("c", 9)});    // ties: by path, descending
+    batches.append({set("d", 7)});                               // added in the middle
+    batches.append({set("a", 5, "x")});                          // changed, stays
+    batches.append({set("b", 1)});                               // moves to the end
+    batches.append({set("c", -1)});                              // leaves the filter
+    batches.append({set("c", 6), gone("d"), set("e", 10)});      // comes back; removed; added first
+    batches.append({gone("a"), gone("zz")});                     // removed; never there
+    QList<Write> many;
+    for (int i = 0; i < 80; ++i)
+        many.append(set(QStringLiteral("m%1").arg(i), i % 13));  // more than are patched one by one
+    batches.append(many);
+    batches.append({set("m3", 100), gone("m4"), set("b", 11)});  // patched again after a whole read
+
+    for (qsizetype round = 0; round < batches.size(); ++round) {
+        const qsizetype before = snapshots.size();
+        ASSERT_TRUE(commit(batches.at(round)).ok());
+        ASSERT_TRUE(waitUntil([&] { return snapshots.size() == before + 1; })) << round;
+        drainEvents();
+        ASSERT_EQ(snapshots.size(), before + 1) << round;
+        const auto fresh = testsupport::runTask(query().get());
+        ASSERT_TRUE(fresh && fresh->ok());
+        const QuerySnapshot& latest = snapshots.last();
+        EXPECT_EQ(line(latest.documents), line(fresh->value.documents)) << round;
+
+        if (!latest.changesKnown) {
+            EXPECT_TRUE(latest.changes.isEmpty());
+            continue;
+        }
+        // The previous documents with the changes applied in turn are the new documents.
+        QList<DocumentSnapshot> applied = snapshots.at(before - 1).documents;
+        for (const DocumentChange& change : latest.changes) {
+            if (change.oldIndex >= 0) {
+                ASSERT_LT(change.oldIndex, applied.size()) << round;
+                EXPECT_EQ(applied.at(change.oldIndex).path, change.document.path) << round;
+                applied.remove(change.oldIndex);
+            }
+            EXPECT_EQ(change.type == DocumentChange::Type::Added, change.oldIndex < 0) << round;
+            EXPECT_EQ(change.type == DocumentChange::Type::Removed, change.newIndex < 0) << round;
+            if (change.newIndex >= 0) {
+                ASSERT_LE(change.newIndex, applied.size()) << round;
+                applied.insert(change.newIndex, change.document);
+            }
+        }
+        EXPECT_EQ(line(applied), line(latest.documents)) << round;
+    }
+    // Single changes are patched, a batch of many is read whole.
+    EXPECT_TRUE(snapshots.at(2).changesKnown);
+    EXPECT_EQ(snapshots.at(2).changes.size(), 1);
+    EXPECT_FALSE(snapshots.at(8).changesKnown);
+    EXPECT_TRUE(snapshots.at(9).changesKnown);
+}
+
 TEST_F(StoreTest, NoSnapshotWhenTheResultDidNotChange)
 {
     ASSERT_TRUE(set(QStringLiteral("items/a"), {{"n", 10}}).ok());

@@ -1,6 +1,7 @@
 #include "app/screens/kassa/functions/orders_screen.h"
 
 #include "app/register/kassa_controller.h"
+#include "app/screens/kassa/functions/receipt_archive_list.h"
 #include "app/screens/kassa/functions/shift_sheet_parts.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
@@ -9,84 +10,19 @@
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using sheetparts::retire;
 
 namespace {
 
-// One line of plain text cut with an ellipsis when it does not fit.
-class ElidedLabel : public QWidget {
-public:
-    ElidedLabel(const QString& text, const TextStyle& style) : text_(text), style_(style)
-    {
-        setObjectName(QStringLiteral("elided"));
-        setAccessibleName(text);
-        setFont(style.font);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(fontMetrics().height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setFont(style_.font);
-        painter.setPen(style_.color);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text_, Qt::ElideRight, width()));
-    }
-
-private:
-    QString text_;
-    TextStyle style_;
-};
-
 StatusBadge* statusBadge(const Receipt& receipt)
 {
     return isRefunded(receipt) ? StatusBadge::danger(kRefunded) : StatusBadge::success(QStringLiteral("Проведён"));
 }
-
-// A receipt of the archive: number and time, the payment label, the sum and the status.
-class ReceiptRow : public QAbstractButton {
-public:
-    explicit ReceiptRow(const Receipt& receipt)
-    {
-        setObjectName(QStringLiteral("receiptRow"));
-        setAccessibleName(QStringLiteral("№") + QString::number(receipt.id));
-        setCursor(Qt::PointingHandCursor);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(14, 10, 14, 10);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(new AppLabel(QStringLiteral("№") + QString::number(receipt.id) + QStringLiteral(" · ") + receipt.time,
-                                      AppTheme::sans({.size = 15, .weight = 600}), this));
-        texts->addWidget(new ElidedLabel(receipt.payment, AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::muted)})));
-        layout->addLayout(texts, 1);
-        auto* right = new QVBoxLayout;
-        right->setSpacing(2);
-        right->addWidget(new AppLabel(sum(receipt.sum), AppTheme::sans({.size = 15, .weight = 700}), this), 0, Qt::AlignRight);
-        auto* badge = statusBadge(receipt);
-        badge->setObjectName(QStringLiteral("status"));
-        right->addWidget(badge, 0, Qt::AlignRight);
-        layout->addLayout(right);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::color(AppTheme::line), 1));
-        painter.setBrush(AppTheme::color(isDown() ? AppTheme::background : AppTheme::white));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
 
 QWidget* detailLine(const QString& label, const QString& value)
 {
@@ -246,25 +182,10 @@ QWidget* OrdersScreen::archive()
     layout->addWidget(chips());
 
     const QList<Receipt> kept = filterArchive(_app.receipts, _filter, _query);
-    auto* rows = new QWidget;
-    rows->setObjectName(QStringLiteral("receiptRows"));
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    for (const Receipt& receipt : kept) {
-        auto* row = new ReceiptRow(receipt);
-        const qint64 id = receipt.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { showReceipt(id); });
-        column->addWidget(row);
-    }
-    column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(rows);
-    scroll->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    auto* rows = new ReceiptArchiveList;
+    rows->setReceipts(kept);
+    rows->setOnReceipt([this](qint64 id) { showReceipt(id); });
+    layout->addWidget(rows, 1);
 
     auto* count = new AppLabel(archiveCountLine(kept.size(), _app.receipts.size()),
                                AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::muted)}));

@@ -2,6 +2,8 @@
 #include "app/register/orders_archive.h"
 #include "app/screens/kassa/functions/orders_screen.h"
 #include "app/utils/format.h"
+#include <QAbstractItemView>
+#include <QDir>
 #include "tests/app/screens/kassa/functions_sheet_test_support.h"
 
 namespace {
@@ -124,13 +126,35 @@ protected:
         testsupport::drainEvents();
         return page;
     }
-    QStringList rows(OrdersScreen* page) const
+    // The archive's list, a model and a view; null on the orders tab.
+    static QAbstractItemView* list(OrdersScreen* page)
+    {
+        testsupport::drainEvents();  // rebuilt widgets show from the event loop
+        for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>(QStringLiteral("receiptRows")))
+            if (!view->isHidden())
+                return view;
+        return nullptr;
+    }
+    static QStringList rows(OrdersScreen* page)
     {
         QStringList out;
-        for (QAbstractButton* row : page->findChildren<QAbstractButton*>(QStringLiteral("receiptRow")))
-            if (!row->isHidden())
-                out.append(row->accessibleName());
+        if (QAbstractItemView* view = list(page))
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                out.append(view->model()->index(row, 0).data(Qt::AccessibleTextRole).toString());
         return out;
+    }
+    // Clicks the row with that name where the view shows it; false when there is none.
+    static bool tapRow(OrdersScreen* page, const QString& name)
+    {
+        QAbstractItemView* view = list(page);
+        const int row = rows(page).indexOf(name);
+        if (!view || row < 0)
+            return false;
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        testsupport::drainEvents();
+        return true;
     }
     QString countLine(OrdersScreen* page) const
     {
@@ -152,13 +176,16 @@ TEST_F(OrdersScreenTest, RefundAMixedReceiptFromTheArchive)
     EXPECT_EQ(page->tab(), 1);
     EXPECT_EQ(rows(page).size(), 6);
     EXPECT_EQ(countLine(page), QStringLiteral("Показано 6 из 6 чеков за сегодня"));
+    const QString folder = QStringLiteral(TEST_OUTPUT_DIR) + QStringLiteral("/screens");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(window->grab().save(folder + QStringLiteral("/orders_archive.png")));
     ASSERT_TRUE(tap(page, QStringLiteral("Наличными")));
     EXPECT_EQ(rows(page), (QStringList{"№120", "№112"}));
     ASSERT_TRUE(tap(page, QStringLiteral("Карточкой")));
     EXPECT_EQ(rows(page), (QStringList{"№112", "№40", "№12"}));
     EXPECT_EQ(countLine(page), QStringLiteral("Показано 3 из 6 чеков за сегодня"));
 
-    ASSERT_TRUE(tap(page, QStringLiteral("№112")));
+    ASSERT_TRUE(tapRow(page, QStringLiteral("№112")));
     ModalRoute* detail = topRoute();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(valueOf(detail, QStringLiteral("Оплата")), QStringLiteral("Наличные 30 000 + Карточка 20 000"));
@@ -181,7 +208,7 @@ TEST_F(OrdersScreenTest, RefundAMixedReceiptFromTheArchive)
     ASSERT_TRUE(tap(page, QStringLiteral("Возвраты")));
     EXPECT_EQ(rows(page), (QStringList{"№112", "№9"}));
 
-    ASSERT_TRUE(tap(page, QStringLiteral("№112")));
+    ASSERT_TRUE(tapRow(page, QStringLiteral("№112")));
     EXPECT_EQ(button(topRoute(), QStringLiteral("↩️ Возврат")), nullptr);
     ASSERT_TRUE(tap(topRoute(), QStringLiteral("🧾 Показать чек")));
     EXPECT_EQ(toastText(), QStringLiteral("Чек отправлен на печать (демо)"));
