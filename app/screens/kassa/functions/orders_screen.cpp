@@ -178,12 +178,9 @@ void OrdersScreen::setFilter(ArchiveFilter filter)
     rebuild();
 }
 
-const Receipt* OrdersScreen::receiptById(qint64 id) const
+const Receipt* OrdersScreen::receiptByKey(const QString& key) const
 {
-    for (const Receipt& receipt : _app.receipts)
-        if (receipt.id == id)
-            return &receipt;
-    return nullptr;
+    return findReceipt(_app.receipts, key);
 }
 
 void OrdersScreen::rebuild()
@@ -253,8 +250,8 @@ QWidget* OrdersScreen::archive()
     column->setSpacing(8);
     for (const Receipt& receipt : kept) {
         auto* row = new ReceiptRow(receipt);
-        const qint64 id = receipt.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { showReceipt(id); });
+        const QString key = receiptKey(receipt);
+        connect(row, &QAbstractButton::clicked, this, [this, key] { showReceipt(key); });
         column->addWidget(row);
     }
     column->addStretch(1);
@@ -285,9 +282,9 @@ void OrdersScreen::newOrder()
         showToast(window, QStringLiteral("Создан чек №") + QString::number(number));
 }
 
-void OrdersScreen::showReceipt(qint64 receiptId)
+void OrdersScreen::showReceipt(const QString& receiptKey)
 {
-    const Receipt* found = receiptById(receiptId);
+    const Receipt* found = receiptByKey(receiptKey);
     if (!found)
         return;
     const Receipt receipt = *found;
@@ -324,20 +321,19 @@ void OrdersScreen::showReceipt(qint64 receiptId)
         refund->setObjectName(QStringLiteral("refund"));
         refund->setColor(AppTheme::color(AppTheme::danger));
         refund->setFullWidth(true);
-        const qint64 id = receipt.id;
-        refund->setOnTap([refund, self, id] {
+        refund->setOnTap([refund, self, receiptKey] {
             ModalRoute::closeFrom(refund);
             if (self)
-                self->confirmRefund(id);
+                self->confirmRefund(receiptKey);
         });
         layout->addWidget(refund);
     }
     showBottomSheet(this, body);
 }
 
-void OrdersScreen::confirmRefund(qint64 receiptId)
+void OrdersScreen::confirmRefund(const QString& receiptKey)
 {
-    const Receipt* found = receiptById(receiptId);
+    const Receipt* found = receiptByKey(receiptKey);
     if (!found)
         return;
     auto* body = sheetColumn();
@@ -356,10 +352,10 @@ void OrdersScreen::confirmRefund(qint64 receiptId)
     auto* confirm = new PrimaryButton(QStringLiteral("Оформить возврат"));
     confirm->setColor(AppTheme::color(AppTheme::danger));
     confirm->setFullWidth(true);
-    confirm->setOnTap([confirm, self, receiptId] {
+    confirm->setOnTap([confirm, self, receiptKey] {
         ModalRoute::closeFrom(confirm);
         if (self)
-            self->refund(receiptId);
+            self->refund(receiptKey);
     });
     layout->addWidget(confirm);
     auto* cancel = new TextButton(QStringLiteral("Отмена"), {}, AppTheme::color(AppTheme::muted));
@@ -368,10 +364,14 @@ void OrdersScreen::confirmRefund(qint64 receiptId)
     showBottomSheet(this, body);
 }
 
-void OrdersScreen::refund(qint64 receiptId)
+void OrdersScreen::refund(const QString& receiptKey)
 {
-    QPointer<OrdersScreen> self(this);
-    if (!refundReceipt(_app, receiptId) || !self)
+    const Receipt* found = receiptByKey(receiptKey);
+    if (!found)
         return;
-    showToast(this, QStringLiteral("Возврат по чеку №") + QString::number(receiptId) + QStringLiteral(" оформлен"));
+    const qint64 number = found->id;
+    QPointer<OrdersScreen> self(this);
+    if (!refundReceipt(_app, receiptKey) || !self)
+        return;
+    showToast(this, QStringLiteral("Возврат по чеку №") + QString::number(number) + QStringLiteral(" оформлен"));
 }
