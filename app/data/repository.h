@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -37,6 +38,18 @@ struct UserContext {
 struct StockConsumption {
     double amount = 0;
     qint64 ingredientId = 0;
+};
+
+// What a sale adds to the counters of the open shift.
+struct ShiftIncrement {
+    qint64 shiftId = 0;
+    qint64 revenue = 0;
+    qint64 profit = 0;
+    qint64 cash = 0;
+    qint64 card = 0;
+    qint64 bonus = 0;
+    qint64 debt = 0;
+    qint64 checks = 0;
 };
 
 class FirstSnapshotGate;
@@ -105,6 +118,17 @@ public:
     QCoro::Task<firestore::Error> deleteIngredient(qint64 id);
     QCoro::Task<firestore::Error> deleteProduct(qint64 id);
 
+    // --- New records and edits of shared records ----------------------------------------------
+
+    // Writes a new record create-only under the integer id `id`; when another register took that
+    // id (also one whose write was queued while offline), the next id is tried, and so on.
+    // `dataFor` gives the document for an id. Returns the id the record was stored under.
+    QCoro::Task<firestore::Result<qint64>> createNumbered(QString collection, qint64 id,
+                                                          std::function<QVariantMap(qint64)> dataFor);
+    // Writes only these fields of an existing document; a document removed meanwhile stays
+    // removed (NotFound). Nothing is written for no fields.
+    QCoro::Task<firestore::Error> updateFields(QString collection, QString docId, QVariantMap fields);
+
     // --- Counter adjustments by atomic increments --------------------------------------------
 
     QCoro::Task<firestore::Error> adjustIngredientStock(qint64 id, double delta);
@@ -114,17 +138,21 @@ public:
     QCoro::Task<firestore::Error> addShiftSale(qint64 shiftId, qint64 revenue, qint64 profit, qint64 cash, qint64 card,
                                                qint64 bonus, qint64 debt, qint64 checks);
     QCoro::Task<firestore::Error> addShiftDebtRepaid(qint64 shiftId, qint64 amount);
+    QCoro::Task<firestore::Error> adjustSupplierDebt(qint64 id, qint64 delta);
     // Logs a failure (an employee without a document) and completes normally.
     QCoro::Task<void> adjustEmployeeStats(QString uid, qint64 revenue, qint64 checks);
 
     // --- The sale batch, registration, staff functions, photo upload -------------------------
 
-    // The receipt with the cash box, non-cash account, cashier, client and stock increments in
-    // one all-or-nothing batch. The receipt's docId is set before the batch is committed.
+    // The receipt with the cash box, non-cash account, cashier, client, stock and shift increments
+    // and the sale's ledger entries in one all-or-nothing batch. The docIds of the receipt and of
+    // the ledger entries are set before the batch is committed.
     QCoro::Task<firestore::Error> completePayment(qint64 bonusEarned, qint64 bonusPaid, qint64 card, qint64 cash,
                                                   std::optional<qint64> clientId, qint64 debt,
                                                   std::optional<QString> employeeUid, Receipt& receipt,
-                                                  QList<StockConsumption> consumption);
+                                                  QList<StockConsumption> consumption,
+                                                  std::optional<ShiftIncrement> shift = std::nullopt,
+                                                  QList<TxItem>* ledger = nullptr);
     // Registers a new owner and venue; returns the new venue id.
     QCoro::Task<firestore::Result<QString>> provisionOwnerAndCafe(QString cafeName, QString email, QString ownerName,
                                                                   QString pin, QString uid);

@@ -13,7 +13,8 @@ using firestore::SetMode;
 QCoro::Task<Error> FirestoreRepository::completePayment(qint64 bonusEarned, qint64 bonusPaid, qint64 card, qint64 cash,
                                                         std::optional<qint64> clientId, qint64 debt,
                                                         std::optional<QString> employeeUid, Receipt& receipt,
-                                                        QList<StockConsumption> consumption)
+                                                        QList<StockConsumption> consumption,
+                                                        std::optional<ShiftIncrement> shift, QList<TxItem>* ledger)
 {
     if (!_cafeId)
         return _skipped();
@@ -75,6 +76,26 @@ QCoro::Task<Error> FirestoreRepository::completePayment(qint64 bonusEarned, qint
         if (listed && std::isfinite(entry.amount))
             batch.set(_venueDoc(QStringLiteral("ingredients"), entry.ingredientId),
                       {{QStringLiteral("stock"), firestore::increment(-entry.amount)}}, SetMode::Merge);
+    }
+    if (shift)
+        batch.set(_venueDoc(QStringLiteral("shifts"), shift->shiftId),
+                  {{QStringLiteral("revenue"), firestore::increment(shift->revenue)},
+                   {QStringLiteral("profit"), firestore::increment(shift->profit)},
+                   {QStringLiteral("checks"), firestore::increment(shift->checks)},
+                   {QStringLiteral("cash"), firestore::increment(shift->cash)},
+                   {QStringLiteral("card"), firestore::increment(shift->card)},
+                   {QStringLiteral("bonus"), firestore::increment(shift->bonus)},
+                   {QStringLiteral("debt"), firestore::increment(shift->debt)}},
+                  SetMode::Merge);
+    if (ledger) {
+        auto transactions = _db.transactions(venue);
+        for (TxItem& tx : *ledger) {
+            auto ref = tx.docId ? transactions.doc(*tx.docId) : transactions.doc();
+            tx.docId = ref.id();
+            QVariantMap data = txToMap(tx);
+            data.insert(QStringLiteral("createdAt"), firestore::serverTimestamp());
+            batch.set(ref, data);
+        }
     }
     return batch.commit();
 }

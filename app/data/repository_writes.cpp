@@ -255,6 +255,41 @@ QCoro::Task<Error> FirestoreRepository::deleteProduct(qint64 id)
     return _venueDoc(QStringLiteral("products"), id).remove();
 }
 
+QCoro::Task<firestore::Result<qint64>> FirestoreRepository::createNumbered(QString collection, qint64 id,
+                                                                            std::function<QVariantMap(qint64)> dataFor)
+{
+    using IdResult = firestore::Result<qint64>;
+    if (!_cafeId)
+        co_return IdResult{id, {}};
+    const auto records = _db.sub(*_cafeId, collection);
+    QPointer<FirestoreRepository> self(this);
+    // Every try moves one id on; a venue has far fewer records than this.
+    for (int attempt = 0; attempt < 10000; ++attempt, ++id) {
+        // Temporaries stay out of the awaited expression.
+        auto write = records.doc(QString::number(id)).create(dataFor(id));
+        const Error error = co_await std::move(write);
+        if (error.code != firestore::ErrorCode::AlreadyExists || !self)
+            co_return IdResult{id, error};
+    }
+    co_return IdResult{id, Error{firestore::ErrorCode::ResourceExhausted, QStringLiteral("no free id")}};
+}
+
+QCoro::Task<Error> FirestoreRepository::updateFields(QString collection, QString docId, QVariantMap fields)
+{
+    SKIP_WHEN_UNBOUND();
+    if (fields.isEmpty())
+        return _skipped();
+    return _venueDoc(collection, docId).update(fields);
+}
+
+QCoro::Task<Error> FirestoreRepository::adjustSupplierDebt(qint64 id, qint64 delta)
+{
+    SKIP_WHEN_UNBOUND();
+    if (delta == 0)
+        return _skipped();
+    return _venueDoc(QStringLiteral("suppliers"), id).update({{QStringLiteral("debt"), firestore::increment(delta)}});
+}
+
 QCoro::Task<Error> FirestoreRepository::adjustIngredientStock(qint64 id, double delta)
 {
     SKIP_WHEN_UNBOUND();

@@ -179,12 +179,30 @@ void KassaController::setLineComment(const QString& lineId, const QString& text)
 
 void KassaController::clearActive()
 {
-    CheckDoc& active = activeCheck();
-    active.lines.clear();
-    active.client.reset();
-    active.clientId.reset();
-    active.comment.reset();
+    clearCheck(activeCheck().id());
+}
+
+bool KassaController::clearCheck(CheckId checkId)
+{
+    CheckDoc* cleared = check(checkId);
+    if (!cleared)
+        return false;
+    cleared->lines.clear();
+    cleared->client.reset();
+    cleared->clientId.reset();
+    cleared->comment.reset();
     notifyListeners();
+    return true;
+}
+
+bool KassaController::setCheckComment(CheckId checkId, const QString& text)
+{
+    CheckDoc* commented = check(checkId);
+    if (!commented)
+        return false;
+    commented->comment = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    notifyListeners();
+    return true;
 }
 
 void KassaController::attachClient(const Client& client)

@@ -79,6 +79,12 @@ public:
     void setLineComment(const QString& lineId, const QString& text);
     // Removes every line, the client and the comment of the active check.
     void clearActive();
+    // The same for the check with that id (the one a menu or dialog was opened for); false, and
+    // nothing changed, when that check is no longer open.
+    bool clearCheck(CheckId checkId);
+    // Sets the comment of the check with that id (an empty text clears it); false when that
+    // check is no longer open.
+    bool setCheckComment(CheckId checkId, const QString& text);
     void attachClient(const Client& client);
     void detachClient();
 

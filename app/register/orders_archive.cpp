@@ -56,28 +56,45 @@ QString archiveCountLine(qsizetype shown, qsizetype total)
            QStringLiteral(" чеков за сегодня");
 }
 
-TxItem refundTransaction(const Receipt& receipt, qint64 txId, const QDateTime& now)
+QString receiptKey(const Receipt& receipt)
 {
-    TxItem tx;
-    tx.id = txId;
-    tx.date = shortDateTime(now);
-    tx.type = QStringLiteral("расход");
-    tx.category = QStringLiteral("Продажи");
-    tx.comment = QStringLiteral("Возврат по чеку №") + QString::number(receipt.id);
-    tx.amount = -receipt.sum;
-    tx.account = paidInCash(receipt) ? QStringLiteral("Денежный ящик") : QStringLiteral("Расчетный счет");
-    return tx;
+    return receipt.docId ? *receipt.docId : QStringLiteral("№") + QString::number(receipt.id);
 }
 
-std::optional<TxItem> refundReceipt(AppState& app, qint64 receiptId)
+Receipt* findReceipt(QList<Receipt>& receipts, const QString& key)
 {
-    Receipt* receipt = nullptr;
-    for (Receipt& entry : app.receipts) {
-        if (entry.id == receiptId) {
-            receipt = &entry;
-            break;
-        }
-    }
+    for (Receipt& entry : receipts)
+        if (receiptKey(entry) == key)
+            return &entry;
+    return nullptr;
+}
+
+QList<TxItem> refundTransactions(const Receipt& receipt, qint64 firstTxId, const QDateTime& now,
+                                 const QString& nonCashAccount)
+{
+    const ReceiptMoney money = receiptMoney(receipt);
+    QList<TxItem> out;
+    const auto expense = [&](qint64 amount, const QString& account) {
+        TxItem tx;
+        tx.id = firstTxId + out.size();
+        tx.date = shortDateTime(now);
+        tx.type = QStringLiteral("расход");
+        tx.category = QStringLiteral("Продажи");
+        tx.comment = QStringLiteral("Возврат по чеку №") + QString::number(receipt.id);
+        tx.amount = -amount;
+        tx.account = account;
+        out.append(tx);
+    };
+    if (money.cash > 0)
+        expense(money.cash, QStringLiteral("Денежный ящик"));
+    if (money.card > 0)
+        expense(money.card, nonCashAccount);
+    return out;
+}
+
+std::optional<QList<TxItem>> refundReceipt(AppState& app, const QString& key)
+{
+    Receipt* receipt = findReceipt(app.receipts, key);
     if (!receipt)
         return std::nullopt;
     // refundSale notifies, and a listener may replace the list: keep a copy for the booking.
@@ -85,11 +102,22 @@ std::optional<TxItem> refundReceipt(AppState& app, qint64 receiptId)
     if (!app.refundSale(*receipt))
         return std::nullopt;
 
-    // The balances were already moved by refundSale; this only records the expense.
-    app.transactions.prepend(refundTransaction(copy, app.newTxId(), app.now()));
-    if (app.isFirestore())
-        app.repo().saveTransaction(app.transactions.first());
-    const TxItem recorded = app.transactions.first();
+    // The balances were already moved by refundSale; this only records the expenses.
+    QString nonCash = QStringLiteral("Расчетный счет");
+    for (const Account& account : app.accounts)
+        if (account.type == QStringLiteral("Безналичный счет")) {
+            nonCash = account.name;
+            break;
+        }
+    const QList<TxItem> recorded = refundTransactions(copy, app.newTxId(), app.now(), nonCash);
+    for (const TxItem& tx : recorded) {
+        app.transactions.prepend(tx);
+        if (app.isFirestore())
+            app.repo().saveTransaction(app.transactions.first());
+    }
+    QList<TxItem> stored;
+    for (qsizetype i = recorded.size() - 1; i >= 0; --i)
+        stored.append(app.transactions.at(i));
     app.notifyListeners();
-    return recorded;
+    return stored;
 }

@@ -25,11 +25,18 @@ QList<Receipt> filterArchive(const QList<Receipt>& receipts, ArchiveFilter filte
 // "Показано 3 из 10 чеков за сегодня".
 QString archiveCountLine(qsizetype shown, qsizetype total);
 
-// The expense that books a refund: minus the receipt's sum, on the cash box when the payment
-// label names cash (a mixed payment included), otherwise on the settlement account.
-TxItem refundTransaction(const Receipt& receipt, qint64 txId, const QDateTime& now);
+// How the archive finds a receipt: by its document id, since two registers can print the same
+// number. A receipt not stored yet (no venue bound) has only its number, written "№<number>".
+QString receiptKey(const Receipt& receipt);
+Receipt* findReceipt(QList<Receipt>& receipts, const QString& key);
 
-// Takes back the receipt with that number through AppState::refundSale and records the refund's
-// expense transaction (stored while a venue is bound), then notifies. The transaction, or none
+// The expenses that book a refund, one per money tender the sale took in, as the refund moves
+// the balances: the cash on the cash box, the card on `nonCashAccount`; ids from `firstTxId` on.
+// Bonus and debt gave no money, so they book nothing.
+QList<TxItem> refundTransactions(const Receipt& receipt, qint64 firstTxId, const QDateTime& now,
+                                 const QString& nonCashAccount = QStringLiteral("Расчетный счет"));
+
+// Takes back the receipt with that key through AppState::refundSale and records the refund's
+// expense transactions (stored while a venue is bound), then notifies. The transactions, or none
 // when the receipt is gone or was refunded already (nothing is recorded then).
-std::optional<TxItem> refundReceipt(AppState& app, qint64 receiptId);
+std::optional<QList<TxItem>> refundReceipt(AppState& app, const QString& receiptKey);

@@ -80,6 +80,23 @@ PaymentOpening paymentOpening(const CheckDoc& check, const AppState& app)
     return opening;
 }
 
+bool saleChangedSince(const CheckDoc& opened, const CheckDoc& live)
+{
+    const auto clientOf = [](const CheckDoc& check) {
+        return check.client ? std::optional<qint64>(check.client->id) : check.clientId;
+    };
+    if (opened.lines.size() != live.lines.size() || clientOf(opened) != clientOf(live))
+        return true;
+    for (qsizetype i = 0; i < opened.lines.size(); ++i) {
+        const CheckLine& a = opened.lines.at(i);
+        const CheckLine& b = live.lines.at(i);
+        if (a.lineId != b.lineId || a.product.id != b.product.id || a.product.price != b.product.price
+            || a.qty != b.qty || a.modification != b.modification)
+            return true;
+    }
+    return false;
+}
+
 PaymentModel::PaymentModel(qint64 due) : _due(due) {}
 
 qint64 PaymentModel::tender(Tender tender) const

@@ -36,6 +36,9 @@ struct PaymentOpening {
     std::optional<QString> rentLabel;  // "Аренда стола (1 ч 15 мин)" when rent is charged
 };
 PaymentOpening paymentOpening(const CheckDoc& check, const AppState& app);
+// Whether what the check sells changed since the payment page opened it (its lines, quantities,
+// prices or client, on another register say): the amount shown is then not the amount due.
+bool saleChangedSince(const CheckDoc& opened, const CheckDoc& live);
 
 // The attached client as the tenders see it: none, or the client's bonus balance.
 using ClientBonus = std::optional<qint64>;

@@ -170,7 +170,9 @@ Receipt bookSale(AppState& app, const CheckDoc& check, std::optional<Employee>& 
     app.paymentSplit.add(QStringLiteral("Бонусы"), bonus);
     app.paymentSplit.add(QStringLiteral("Долг"), debt);
 
-    app.shiftAddSale(ShiftAmounts{bonus, card, netCash, debt, profit, due});
+    // The shift's stored counters follow in the sale's own batch.
+    const ShiftAmounts shiftAmounts{bonus, card, netCash, debt, profit, due};
+    const std::optional<qint64> shiftId = app.countSaleInShift(shiftAmounts);
 
     addBestSellers(app.topItems, check.lines);
 
@@ -233,6 +235,8 @@ Receipt bookSale(AppState& app, const CheckDoc& check, std::optional<Employee>& 
     sale.client = client;
     sale.debt = debt;
     sale.lines = check.orderLines();
+    sale.shiftId = shiftId;
+    sale.shift = shiftAmounts;
     // persistSale completes the receipt in place (document id, client, bonus, stock): hand it
     // the list's own entry.
     app.persistSale(sale, app.receipts.first());

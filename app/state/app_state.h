@@ -55,6 +55,14 @@ struct ShiftAmounts {
     qint64 revenue = 0;
 };
 
+// The money a stored receipt took in, by tender. Receipts stored before the tender split existed
+// name their tender only in the payment label.
+struct ReceiptMoney {
+    qint64 cash = 0;
+    qint64 card = 0;
+};
+ReceiptMoney receiptMoney(const Receipt& receipt);
+
 // What the sale completion hands to persistSale besides the receipt.
 struct SaleToPersist {
     qint64 bonusEarned = 0;
@@ -64,6 +72,10 @@ struct SaleToPersist {
     std::optional<Client> client;
     qint64 debt = 0;
     QList<OrderLine> lines;
+    // The shift whose stored counters the sale's batch increments by `shift` (none: no shift to
+    // write, see countSaleInShift).
+    std::optional<qint64> shiftId;
+    ShiftAmounts shift;
 };
 
 class AppState : public QObject, public VenueRecords, public RepositoryHost {
@@ -184,7 +196,9 @@ public:
     // --- Money and settings -----------------------------------------------------------------
 
     void addAccount(const Account& account);
-    void addTransaction(const TxItem& tx);
+    // Books the transaction on the account it names. An account that no longer exists (removed on
+    // another register, say) takes nothing: the refusal's message comes back and nothing changes.
+    std::optional<QString> addTransaction(const TxItem& tx);
     void setServiceFeePct(qint64 percent);
     void setCashShifts(bool on);
     void setCompany(const QString& name, const QString& address);
@@ -204,6 +218,10 @@ public:
     void clearSaleSyncFailed();
     void consumeStockForSale(const QList<OrderLine>& lines);
     void shiftAddSale(const ShiftAmounts& amounts);
+    // Adds a sale to the open shift in memory only. Returns the id of the stored shift that the
+    // sale's own batch must increment: none without an open shift, and none while the shift
+    // opened here is not yet stored (the amounts are held and written with it).
+    std::optional<qint64> countSaleInShift(const ShiftAmounts& amounts);
     void shiftReverseSale(const ShiftAmounts& amounts);
     // False when the receipt was refunded already.
     bool refundSale(Receipt& receipt);
@@ -211,6 +229,9 @@ public:
     qint64 repayClientDebt(Client& client, qint64 amount);
     void shiftAddDebtRepaid(qint64 amount);
     Shift openShift(qint64 openingCash);
+    // True while the shift opened here waits for the store to confirm its new record (in cloud
+    // mode, for the server); what sales add to it meanwhile is written right after.
+    bool isShiftRecordPending() const { return _unstoredShift.has_value(); }
     std::optional<Shift> closeShift(qint64 countedCash);
 
     VenueRecords& records() override { return *this; }
@@ -269,10 +290,26 @@ private:
     QList<StockConsumption> _consumptionOf(const QList<OrderLine>& lines) const;
     QCoro::Task<void> _watchSaleBatch(QCoro::Task<firestore::Error> batch, Receipt receipt);
     bool _bound() const;
+    // Adds (sign 1) or takes back (sign -1) a sale in the open shift's memory; the id whose stored
+    // counters must follow, as countSaleInShift.
+    std::optional<qint64> _changeShift(const ShiftAmounts& amounts, qint64 sign);
+    // Stores the shift opened here create-only, under the next free id when another register
+    // took its id, then writes what was held for it meanwhile.
+    QCoro::Task<void> _storeNewShift();
+    // Stores a new record create-only; when another register took its id the record moves to the
+    // next free one, and the list's refill from the store shows it there.
+    void _createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor);
+    // Writes the fields of `after` that differ from `before`, leaving out the counters that sales
+    // and supplies change by increments; nothing when the record is no longer listed.
+    void _updateChanged(const QString& collection, const QString& docId, const QVariantMap& before,
+                        const QVariantMap& after, const QStringList& counters);
 
     PlatformServices _services;
     Clock _clock;
     FirestoreRepository* _repo = nullptr;
+    // The shift opened here while its create is not yet acknowledged, with the counters, the
+    // repayments and the close that were made in it meanwhile and are not stored yet.
+    std::optional<Shift> _unstoredShift;
     AuthService* _auth = nullptr;
 
     // ===== Session (app_state_session.cpp) ================================================

@@ -40,6 +40,26 @@ qint64 nextMapId(const QList<QVariantMap>& maps)
     return maps.isEmpty() ? 1 : largest + 1;
 }
 
+// A record's document map under another id.
+template <class T, class ToMap>
+std::function<QVariantMap(qint64)> numbered(T record, ToMap toMap)
+{
+    return [record, toMap](qint64 id) {
+        T copy = record;
+        copy.id = id;
+        return toMap(copy);
+    };
+}
+
+// The largest integer under `key` in the open checks (a table or hall they still refer to).
+qint64 largestReferenced(const QList<QVariantMap>& openChecks, const QString& key)
+{
+    qint64 largest = 0;
+    for (const QVariantMap& check : openChecks)
+        largest = std::max(largest, check.value(key).toLongLong());
+    return largest;
+}
+
 QString normalisedAccountName(QString name)
 {
     return name.replace(QStringLiteral("ё"), QStringLiteral("е")).toLower();
@@ -49,11 +69,38 @@ QString normalisedAccountName(QString name)
 
 // --- Catalogue ---------------------------------------------------------------------------------
 
+void AppState::_createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor)
+{
+    auto write = [](FirestoreRepository& repository, QString collection, qint64 id,
+                    std::function<QVariantMap(qint64)> dataFor) -> QCoro::Task<void> {
+        QPointer<FirestoreRepository> alive(&repository);
+        auto create = repository.createNumbered(collection, id, std::move(dataFor));
+        const auto stored = co_await std::move(create);
+        if (!alive)
+            co_return;
+        if (!stored.ok())
+            qWarning().noquote() << "new record in" << collection << "not stored: " + stored.error.toString();
+        else if (stored.value != id)
+            qWarning().noquote() << "new record in" << collection << "took id" << stored.value << "instead of" << id;
+    };
+    write(repo(), collection, id, std::move(dataFor));
+}
+
+void AppState::_updateChanged(const QString& collection, const QString& docId, const QVariantMap& before,
+                              const QVariantMap& after, const QStringList& counters)
+{
+    QVariantMap changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!counters.contains(it.key()) && (!before.contains(it.key()) || before.value(it.key()) != it.value()))
+            changed.insert(it.key(), it.value());
+    repo().updateFields(collection, docId, changed);
+}
+
 void AppState::addCategory(const Category& category)
 {
     categories.append(category);
     if (_bound())
-        repo().saveCategory(category);
+        _createRecord(QStringLiteral("categories"), category.id, numbered(category, categoryToMap));
     notifyListeners();
 }
 
@@ -77,7 +124,7 @@ void AppState::addProduct(const Product& product)
 {
     products.append(product);
     if (_bound())
-        repo().saveProduct(product);
+        _createRecord(QStringLiteral("products"), product.id, numbered(product, productToMap));
     notifyListeners();
 }
 
@@ -103,15 +150,23 @@ void AppState::addIngredient(const Ingredient& ingredient)
 {
     ingredients.append(ingredient);
     if (_bound())
-        repo().saveIngredient(ingredient);
+        _createRecord(QStringLiteral("ingredients"), ingredient.id, numbered(ingredient, ingredientToMap));
     notifyListeners();
 }
 
 void AppState::saveIngredient(const Ingredient& ingredient)
 {
+    Ingredient* listed = _entryById(ingredients, ingredient.id);
+    if (!listed) {
+        // Removed meanwhile (here or on another register): an edit does not bring it back.
+        qWarning().noquote() << "saveIngredient: ingredient" << ingredient.id << "no longer exists, not saved";
+        return;
+    }
+    const QVariantMap before = ingredientToMap(*listed);
     storeInto(ingredients, ingredient);
     if (_bound())
-        repo().saveIngredient(ingredient);
+        _updateChanged(QStringLiteral("ingredients"), QString::number(ingredient.id), before,
+                       ingredientToMap(ingredient), {QStringLiteral("stock")});
     notifyListeners();
 }
 
@@ -127,7 +182,7 @@ void AppState::addSupplier(const Supplier& supplier)
 {
     suppliers.append(supplier);
     if (_bound())
-        repo().saveSupplier(supplier);
+        _createRecord(QStringLiteral("suppliers"), supplier.id, numbered(supplier, supplierToMap));
     notifyListeners();
 }
 
@@ -189,7 +244,7 @@ void AppState::addSupply(const Supply& supply, const QList<IngredientQty>& items
             if (supplier.name == supply.supplier) {
                 supplier.debt += supply.debt;
                 if (_bound())
-                    repo().saveSupplier(supplier);
+                    repo().adjustSupplierDebt(supplier.id, supply.debt);
                 break;
             }
         }
@@ -288,10 +343,12 @@ void AppState::addHall(const QString& name)
     qint64 id = 1;
     for (const Hall& h : halls)
         id = std::max(id, h.id + 1);
+    // An id that an open check still refers to stays with that check's hall.
+    id = std::max(id, largestReferenced(openChecks, QStringLiteral("hallId")) + 1);
     const Hall hall{id, name};
     halls.append(hall);
     if (_bound())
-        repo().saveHall(hall);
+        _createRecord(QStringLiteral("halls"), hall.id, numbered(hall, hallToMap));
     notifyListeners();
 }
 
@@ -326,10 +383,11 @@ void AppState::addTable(qint64 hallId, const QString& name, qint64 seats, qint64
     qint64 id = 1;
     for (const RestTable& t : tables)
         id = std::max(id, t.id + 1);
+    id = std::max(id, largestReferenced(openChecks, QStringLiteral("tableId")) + 1);
     const RestTable table{id, hallId, name, seats, hourlyRate};
     tables.append(table);
     if (_bound())
-        repo().saveTable(table);
+        _createRecord(QStringLiteral("tables"), table.id, numbered(table, tableToMap));
     notifyListeners();
 }
 
@@ -365,16 +423,38 @@ void AppState::addClient(const Client& client)
     if (welcome > 0 && added.bonus == 0)
         added.bonus = welcome;
     clients.append(added);
-    if (_bound())
-        repo().saveClient(added);
+    if (_bound()) {
+        // A card number made from the id follows the id when the record moves.
+        const bool cardFromId = added.card == QString::number(added.id + 1000);
+        _createRecord(QStringLiteral("clients"), added.id, [added, cardFromId](qint64 id) {
+            Client numbered = added;
+            numbered.id = id;
+            if (cardFromId)
+                numbered.card = QString::number(id + 1000);
+            return clientToMap(numbered);
+        });
+    }
     notifyListeners();
 }
 
 void AppState::saveClientProfile(const Client& client)
 {
-    storeInto(clients, client);
+    Client* listed = _entryById(clients, client.id);
+    if (!listed) {
+        // Removed meanwhile (here or on another register): an edit does not bring it back.
+        qWarning().noquote() << "saveClientProfile: client" << client.id << "no longer exists, not saved";
+        return;
+    }
+    const QVariantMap before = clientToMap(*listed);
+    // Counters are the store's: the edit keeps the listed values and writes only the profile.
+    Client edited = client;
+    edited.bonus = listed->bonus;
+    edited.debt = listed->debt;
+    edited.totalSpent = listed->totalSpent;
+    storeInto(clients, edited);
     if (_bound())
-        repo().updateClientProfile(client);
+        _updateChanged(QStringLiteral("clients"), QString::number(client.id), before, clientToMap(edited),
+                       {QStringLiteral("id"), QStringLiteral("bonus"), QStringLiteral("debt"), QStringLiteral("totalSpent")});
     notifyListeners();
 }
 
@@ -390,7 +470,7 @@ void AppState::addClientGroup(const ClientGroup& group)
 {
     clientGroups.append(group);
     if (_bound())
-        repo().saveClientGroup(group);
+        _createRecord(QStringLiteral("clientGroups"), group.id, numbered(group, clientGroupToMap));
     notifyListeners();
 }
 
@@ -440,13 +520,12 @@ void AppState::addAccount(const Account& account)
 {
     accounts.append(account);
     if (_bound())
-        repo().saveAccount(account);
+        _createRecord(QStringLiteral("accounts"), account.id, numbered(account, accountToMap));
     notifyListeners();
 }
 
-void AppState::addTransaction(const TxItem& tx)
+std::optional<QString> AppState::addTransaction(const TxItem& tx)
 {
-    transactions.prepend(tx);
     Account* account = nullptr;
     for (Account& a : accounts) {
         if (a.name == tx.account) {
@@ -454,16 +533,18 @@ void AppState::addTransaction(const TxItem& tx)
             break;
         }
     }
-    if (!account && !accounts.isEmpty())
-        account = &accounts.first();
-    if (account)
-        account->balance += tx.amount;
+    if (!account) {
+        qWarning().noquote() << "addTransaction: account" << tx.account << "no longer exists, not booked";
+        return QStringLiteral("Счёт «%1» не найден: операция не проведена").arg(tx.account);
+    }
+    transactions.prepend(tx);
+    account->balance += tx.amount;
     if (_bound()) {
         repo().saveTransaction(transactions.first());  // keeps the generated document id
-        if (account)
-            repo().adjustAccountBalance(account->id, tx.amount);
+        repo().adjustAccountBalance(account->id, tx.amount);
     }
     notifyListeners();
+    return std::nullopt;
 }
 
 void AppState::setServiceFeePct(qint64 percent)

@@ -33,6 +33,19 @@ void lowerNotBelowZero(qint64& value, qint64 by)
 
 }  // namespace
 
+ReceiptMoney receiptMoney(const Receipt& receipt)
+{
+    const qint64 sum = receipt.sum;
+    ReceiptMoney money;
+    money.cash = receipt.payCash ? *receipt.payCash : (receipt.payment.contains(QStringLiteral("Налич")) ? sum : 0);
+    money.card = receipt.payCard ? *receipt.payCard
+                                 : (receipt.payment.contains(QStringLiteral("Карт"))
+                                            || receipt.payment.contains(QStringLiteral("Сертиф"))
+                                        ? sum
+                                        : 0);
+    return money;
+}
+
 QList<StockConsumption> AppState::_consumptionOf(const QList<OrderLine>& lines) const
 {
     QList<StockConsumption> out;
@@ -66,24 +79,41 @@ void AppState::persistSale(const SaleToPersist& sale, Receipt& receipt)
         consumed.append({{QStringLiteral("id"), entry.ingredientId}, {QStringLiteral("amt"), entry.amount}});
     receipt.stockConsumed = consumed;
 
+    // One income entry per money tender, on the account whose balance the tender moves; bonus
+    // and debt bring no money in.
+    QList<TxItem> ledger;
+    const auto income = [&](qint64 amount, const QString& account) {
+        TxItem tx;
+        tx.id = newTxId() + ledger.size();
+        tx.date = shortDateTime(now());
+        tx.type = QStringLiteral("доход");
+        tx.category = QStringLiteral("Продажи");
+        tx.comment = QStringLiteral("Чек №%1 · %2").arg(receipt.id).arg(receipt.payment);
+        tx.amount = amount;
+        tx.account = account;
+        ledger.append(tx);
+    };
+    if (sale.netCash >= 1)
+        income(sale.netCash, QStringLiteral("Денежный ящик"));
+    if (sale.card >= 1) {
+        const Account* nonCash = _nonCashAccount();
+        income(sale.card, nonCash ? nonCash->name : QStringLiteral("Расчетный счет"));
+    }
+
+    std::optional<ShiftIncrement> shift;
+    if (sale.shiftId)
+        shift = ShiftIncrement{*sale.shiftId,  sale.shift.revenue, sale.shift.profit, sale.shift.cash,
+                               sale.shift.card, sale.shift.bonus,  sale.shift.debt,   1};
+
     const std::optional<QString> cashierUid = currentEmployee ? currentEmployee->uid : std::nullopt;
     auto batch = repo().completePayment(sale.bonusEarned, sale.bonusPaid, sale.card, sale.netCash, receipt.clientId,
-                                        sale.debt, cashierUid, receipt, consumption);
+                                        sale.debt, cashierUid, receipt, consumption, shift, &ledger);
     // The receipt now carries its document id; the list's copy must carry the same.
     if (Receipt* entry = receiptEntry(receipts, receipt); entry && entry != &receipt)
         *entry = receipt;
+    for (const TxItem& tx : std::as_const(ledger))
+        transactions.prepend(tx);
     _watchSaleBatch(std::move(batch), receipt);
-
-    TxItem income;
-    income.id = newTxId();
-    income.date = shortDateTime(now());
-    income.type = QStringLiteral("доход");
-    income.category = QStringLiteral("Продажи");
-    income.comment = QStringLiteral("Чек №%1 · %2").arg(receipt.id).arg(receipt.payment);
-    income.amount = receipt.sum;
-    income.account = sale.netCash >= 1 ? QStringLiteral("Денежный ящик") : QStringLiteral("Расчетный счет");
-    transactions.prepend(income);
-    repo().saveTransaction(transactions.first());
 }
 
 QCoro::Task<void> AppState::_watchSaleBatch(QCoro::Task<firestore::Error> batch, Receipt receipt)
@@ -116,36 +146,44 @@ void AppState::consumeStockForSale(const QList<OrderLine>& lines)
     }
 }
 
-void AppState::shiftAddSale(const ShiftAmounts& a)
+std::optional<qint64> AppState::_changeShift(const ShiftAmounts& a, qint64 sign)
 {
     if (!currentShift)
-        return;
-    Shift& shift = *currentShift;
-    shift.revenue += a.revenue;
-    shift.profit += a.profit;
-    shift.cash += a.cash;
-    shift.card += a.card;
-    shift.bonus += a.bonus;
-    shift.debt += a.debt;
-    shift.checks += 1;
-    if (_bound())
-        repo().addShiftSale(shift.id, a.revenue, a.profit, a.cash, a.card, a.bonus, a.debt, 1);
+        return std::nullopt;
+    const auto apply = [&](Shift& shift) {
+        shift.revenue += sign * a.revenue;
+        shift.profit += sign * a.profit;
+        shift.cash += sign * a.cash;
+        shift.card += sign * a.card;
+        shift.bonus += sign * a.bonus;
+        shift.debt += sign * a.debt;
+        shift.checks += sign;
+    };
+    apply(*currentShift);
+    if (_unstoredShift && _unstoredShift->id == currentShift->id) {
+        apply(*_unstoredShift);
+        return std::nullopt;
+    }
+    return currentShift->id;
+}
+
+std::optional<qint64> AppState::countSaleInShift(const ShiftAmounts& a)
+{
+    return _changeShift(a, 1);
+}
+
+void AppState::shiftAddSale(const ShiftAmounts& a)
+{
+    const std::optional<qint64> stored = _changeShift(a, 1);
+    if (stored && _bound())
+        repo().addShiftSale(*stored, a.revenue, a.profit, a.cash, a.card, a.bonus, a.debt, 1);
 }
 
 void AppState::shiftReverseSale(const ShiftAmounts& a)
 {
-    if (!currentShift)
-        return;
-    Shift& shift = *currentShift;
-    shift.revenue -= a.revenue;
-    shift.profit -= a.profit;
-    shift.cash -= a.cash;
-    shift.card -= a.card;
-    shift.bonus -= a.bonus;
-    shift.debt -= a.debt;
-    shift.checks -= 1;
-    if (_bound())
-        repo().addShiftSale(shift.id, -a.revenue, -a.profit, -a.cash, -a.card, -a.bonus, -a.debt, -1);
+    const std::optional<qint64> stored = _changeShift(a, -1);
+    if (stored && _bound())
+        repo().addShiftSale(*stored, -a.revenue, -a.profit, -a.cash, -a.card, -a.bonus, -a.debt, -1);
 }
 
 void AppState::shiftAddDebtRepaid(qint64 amount)
@@ -153,7 +191,9 @@ void AppState::shiftAddDebtRepaid(qint64 amount)
     if (!currentShift)
         return;
     currentShift->debtRepaid += amount;
-    if (_bound())
+    if (_unstoredShift && _unstoredShift->id == currentShift->id)
+        _unstoredShift->debtRepaid += amount;
+    else if (_bound())
         repo().addShiftDebtRepaid(currentShift->id, amount);
 }
 
@@ -177,14 +217,9 @@ bool AppState::refundSale(Receipt& passed)
                        checks < 1 ? 0 : roundedQuotient(todayStats.value(QStringLiteral("revenue")), checks));
     }
 
-    // Receipts stored before the tender split existed name their tender only in the label.
-    const qint64 cash = receipt.payCash ? *receipt.payCash
-                                        : (receipt.payment.contains(QStringLiteral("Налич")) ? sum : 0);
-    const qint64 card = receipt.payCard ? *receipt.payCard
-                                        : (receipt.payment.contains(QStringLiteral("Карт"))
-                                                   || receipt.payment.contains(QStringLiteral("Сертиф"))
-                                               ? sum
-                                               : 0);
+    const ReceiptMoney money = receiptMoney(receipt);
+    const qint64 cash = money.cash;
+    const qint64 card = money.card;
     const qint64 bonus = receipt.payBonus.value_or(0);
     const qint64 debt = receipt.payDebt.value_or(0);
 
@@ -282,8 +317,20 @@ qint64 AppState::repayClientDebt(Client& passed, qint64 amount)
     shiftAddDebtRepaid(taken);
     if (Account* box = _cashBox()) {
         box->balance += taken;
-        if (_bound())
+        // The ledger shows the money that came into the cash box.
+        TxItem income;
+        income.id = newTxId();
+        income.date = shortDateTime(now());
+        income.type = QStringLiteral("доход");
+        income.category = QStringLiteral("Погашение долга");
+        income.comment = QStringLiteral("Погашение долга: ") + client.name;
+        income.amount = taken;
+        income.account = box->name;
+        transactions.prepend(income);
+        if (_bound()) {
             repo().adjustAccountBalance(box->id, taken);
+            repo().saveTransaction(transactions.first());
+        }
     }
     if (_bound()) {
         if (entry)
@@ -297,6 +344,25 @@ qint64 AppState::repayClientDebt(Client& passed, qint64 amount)
     return taken;
 }
 
+namespace {
+
+// What closing a shift decides; the counters that sales add stay as the store has them.
+QVariantMap closingFields(const Shift& shift)
+{
+    const QVariantMap full = shiftToMap(shift);
+    QVariantMap fields;
+    for (const char* key : {"closedAt", "closedBy", "countedCash", "expectedCash"})
+        fields.insert(QLatin1String(key), full.value(QLatin1String(key)));
+    return fields;
+}
+
+bool sameOpening(const Shift& a, const Shift& b)
+{
+    return a.id == b.id && a.openedAt == b.openedAt && a.openedBy == b.openedBy;
+}
+
+}  // namespace
+
 Shift AppState::openShift(qint64 openingCash)
 {
     if (currentShift)
@@ -307,10 +373,59 @@ Shift AppState::openShift(qint64 openingCash)
     shift.openedBy = currentUser().name;
     shift.openingCash = openingCash;
     currentShift = shift;
-    if (_bound())
-        repo().saveShiftRaw(shiftToMap(shift));
+    if (_bound()) {
+        _unstoredShift = shift;
+        _storeNewShift();
+    }
     notifyListeners();
     return shift;
+}
+
+QCoro::Task<void> AppState::_storeNewShift()
+{
+    QPointer<AppState> self(this);
+    // The record goes with everything held so far; what comes while it is on its way is held
+    // anew and written after it.
+    const Shift record = *_unstoredShift;
+    Shift& held = *_unstoredShift;
+    held.revenue = held.profit = held.checks = held.cash = held.card = held.bonus = held.debt = held.debtRepaid = 0;
+    held.closedAt.reset();
+    held.closedBy.reset();
+    std::function<QVariantMap(qint64)> dataFor = [record](qint64 id) {
+        Shift numbered = record;
+        numbered.id = id;
+        return shiftToMap(numbered);
+    };
+    auto create = repo().createNumbered(QStringLiteral("shifts"), record.id, std::move(dataFor));
+    const auto stored = co_await std::move(create);
+    if (!self || !_unstoredShift)
+        co_return;
+    const Shift pending = *_unstoredShift;
+    _unstoredShift.reset();
+    if (!stored.ok()) {
+        qWarning().noquote() << "openShift: shift" << record.id << "not stored: " + stored.error.toString();
+        co_return;
+    }
+    const qint64 id = stored.value;
+    if (id != record.id) {
+        // Another register opened a shift under this id: this one is a shift of its own.
+        qWarning().noquote() << "openShift: shift" << record.id << "was taken by another register, stored as" << id;
+        if (currentShift && sameOpening(*currentShift, record))
+            currentShift->id = id;
+        for (Shift& closed : closedShifts)
+            if (sameOpening(closed, record))
+                closed.id = id;
+    }
+    if (pending.checks != 0 || pending.revenue != 0 || pending.profit != 0 || pending.cash != 0 || pending.card != 0
+        || pending.bonus != 0 || pending.debt != 0)
+        repo().addShiftSale(id, pending.revenue, pending.profit, pending.cash, pending.card, pending.bonus,
+                            pending.debt, pending.checks);
+    if (pending.debtRepaid != 0)
+        repo().addShiftDebtRepaid(id, pending.debtRepaid);
+    if (pending.closedAt)
+        repo().updateFields(QStringLiteral("shifts"), QString::number(id), closingFields(pending));
+    if (id != record.id)
+        notifyListeners();
 }
 
 std::optional<Shift> AppState::closeShift(qint64 countedCash)
@@ -339,8 +454,15 @@ std::optional<Shift> AppState::closeShift(qint64 countedCash)
 
     closedShifts.prepend(shift);
     currentShift.reset();
-    if (_bound())
-        repo().saveShiftRaw(shiftToMap(shift));
+    if (_unstoredShift && _unstoredShift->id == shift.id) {
+        // Not stored yet: the close goes with the record.
+        _unstoredShift->closedAt = shift.closedAt;
+        _unstoredShift->closedBy = shift.closedBy;
+        _unstoredShift->countedCash = shift.countedCash;
+        _unstoredShift->expectedCash = shift.expectedCash;
+    } else if (_bound()) {
+        repo().updateFields(QStringLiteral("shifts"), QString::number(shift.id), closingFields(shift));
+    }
     notifyListeners();
     return shift;
 }

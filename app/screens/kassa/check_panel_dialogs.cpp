@@ -155,15 +155,14 @@ void CheckActions::openComment() const
                                    QStringLiteral("Например: подать всё вместе, стол у окна…"), body);
     input->setObjectName(QStringLiteral("checkCommentInput"));
     column->addWidget(input);
-    column->addWidget(formButton(QStringLiteral("Сохранить"), [body, input, controller = _controller, panel = _panel] {
+    // Into the check the form was opened for, even when another check became active meanwhile.
+    const CheckId checkId = _controller->activeCheck().id();
+    column->addWidget(formButton(QStringLiteral("Сохранить"), [body, input, controller = _controller, panel = _panel, checkId] {
         if (!controller)
             return;
-        const QString text = input->text().trimmed();
-        // Into whichever check is active now.
-        controller->activeCheck().comment = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-        controller->notifyListeners();
+        const bool saved = controller->setCheckComment(checkId, input->text().trimmed());
         ModalRoute::closeFrom(body);
-        if (panel)
+        if (panel && saved)
             showToast(panel, QStringLiteral("Комментарий сохранён"));
     }, body));
     showForm(_layout, _panel, QStringLiteral("Комментарий к чеку"), body);
@@ -197,15 +196,18 @@ void CheckActions::confirmCloseWithoutPay() const
 
 void CheckActions::confirmClear() const
 {
+    if (!_controller)
+        return;
+    const CheckId checkId = _controller->activeCheck().id();
     showFormConfirm(_layout, _panel,
                     {.emoji = QStringLiteral("🧹"),
                      .title = QStringLiteral("Очистить заказ?"),
                      .text = QStringLiteral("Все позиции, клиент и комментарий будут удалены из текущего чека."),
                      .confirmLabel = QStringLiteral("Очистить")},
-                    [controller = _controller, panel = _panel] {
-                        if (!controller)
+                    [controller = _controller, panel = _panel, checkId] {
+                        // A check paid or closed on another register meanwhile is left alone.
+                        if (!controller || !controller->clearCheck(checkId))
                             return;
-                        controller->clearActive();
                         if (panel)
                             showToast(panel, QStringLiteral("Заказ очищен"), ToastStyle::danger(Icons::cleaningServices));
                     });

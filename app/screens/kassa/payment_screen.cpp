@@ -241,6 +241,17 @@ void PaymentScreen::submit()
         leaveAfterLostCheck();
         return;
     }
+    if (saleChangedSince(_snapshot, *live)) {
+        // Changed on another register while this page was open: nothing is sold that was not
+        // paid for; the page shows the new amount and the cashier takes the payment again.
+        _paying = false;
+        _snapshot = *live;
+        _opening = paymentOpening(_snapshot, _app);
+        _model = PaymentModel(_opening.due);
+        rebuild();
+        showToast(this, QStringLiteral("Заказ изменён на другой кассе. К оплате ") + sum(_opening.due), ToastStyle::warning());
+        return;
+    }
     ReceiptViewData receipt = buildSaleReceipt(*live, _app, _controller.cashier(), _opening, _model, _app.now());
     receipt.autoPrint = _printAfter;
 

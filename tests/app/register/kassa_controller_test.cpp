@@ -210,6 +210,30 @@ TEST_F(ControllerTest, CommentsClientsAndClearing)
     EXPECT_TRUE(check.seatedAt.has_value());
 }
 
+// A menu or dialog acts on the check it was opened for, whichever check is active when it
+// finishes; a check closed meanwhile is left alone.
+TEST_F(ControllerTest, CommentAndClearingActOnTheirCheckById)
+{
+    KassaController& kassa = makeController();
+    kassa.addProduct(makeProduct(1, "Плов", 45000));
+    const CheckId opened = kassa.activeCheck().id();
+    kassa.newCheck();
+    kassa.addProduct(makeProduct(2, "Чай", 5000));
+    ASSERT_TRUE(kassa.setCheckComment(opened, "у окна"));
+    EXPECT_EQ(kassa.check(opened)->comment, std::optional<QString>("у окна"));
+    EXPECT_FALSE(kassa.activeCheck().comment.has_value());
+    ASSERT_TRUE(kassa.clearCheck(opened));
+    EXPECT_TRUE(kassa.check(opened)->lines.isEmpty());
+    EXPECT_FALSE(kassa.check(opened)->comment.has_value());
+    EXPECT_EQ(kassa.activeCheck().lines.size(), 1);
+
+    const CheckId active = kassa.activeCheck().id();
+    ASSERT_TRUE(kassa.closeWithoutPay(opened));
+    EXPECT_FALSE(kassa.clearCheck(opened));
+    EXPECT_FALSE(kassa.setCheckComment(opened, "x"));
+    EXPECT_EQ(kassa.check(active)->lines.size(), 1);
+}
+
 TEST_F(ControllerTest, TableDueIsTheDueOfTheTablesCheck)
 {
     state->serviceFeePct = 10;

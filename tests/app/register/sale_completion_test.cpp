@@ -130,6 +130,9 @@ TEST_F(SaleTest, ACashSaleIsBookedAndStored)
     EXPECT_TRUE(stored.value("createdAt").isValid());
     EXPECT_EQ(venueDoc("accounts/1").value("balance").toLongLong(), 90000);
     EXPECT_EQ(venueDoc("accounts/2").value("balance").toLongLong(), 0);
+    // A sale made before the new shift's record is confirmed is written right after it.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return venueDoc("shifts/" + QString::number(shift.id)).value("checks").toLongLong() == 1; }));
     const QVariantMap storedShift = venueDoc("shifts/" + QString::number(shift.id));
     EXPECT_EQ(storedShift.value("revenue").toLongLong(), 90000);
     EXPECT_EQ(storedShift.value("cash").toLongLong(), 90000);

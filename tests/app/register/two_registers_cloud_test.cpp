@@ -2,6 +2,7 @@
 // cache file and connection), state and controller with the real save timer.
 #include "cloud/firestore/cloud_backend/cloud_store.h"
 #include "tests/app/register/two_registers_scenario.h"
+#include "tests/support/tcp_forwarder.h"
 
 #include <QCoreApplication>
 
@@ -19,8 +20,14 @@ protected:
         projectId = QStringLiteral("demo-kassa-%1-%2")
                         .arg(QCoreApplication::applicationPid())
                         .arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
+        // The second register reaches the emulator through a relay, so that a test can cut it off.
+        const QStringList emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").split(QLatin1Char(':'));
+        ASSERT_EQ(emulator.size(), 2);
+        relay = std::make_unique<TcpForwarder>(emulator[0], quint16(emulator[1].toUInt()));
+        ASSERT_TRUE(relay->listen());
+        relayPort = relay->port();
         firstStore = openCloudStore(QStringLiteral("first"));
-        secondStore = openCloudStore(QStringLiteral("second"));
+        secondStore = openCloudStore(QStringLiteral("second"), QStringLiteral("127.0.0.1:%1").arg(relayPort));
         ASSERT_TRUE(firstStore && secondStore);
 
         const QVariantMap venue{{"name", "Kafe"}, {"code", "123456"}};
@@ -45,9 +52,12 @@ protected:
         KassaFixture::TearDown();
     }
 
-    std::unique_ptr<firestore::CloudStore> openCloudStore(const QString& name)
+    // `host` overrides the emulator's address (a relay in front of it).
+    std::unique_ptr<firestore::CloudStore> openCloudStore(const QString& name, const QString& host = {})
     {
         firestore::remote::RemoteSettings settings = firestore::remote::RemoteSettings::fromEnvironment(projectId);
+        if (!host.isEmpty())
+            settings.host = host;
         settings.initialReconnectBackoffMs = 100;
         settings.maxReconnectBackoffMs = 300;
         settings.callTimeoutMs = 10000;
@@ -63,6 +73,27 @@ protected:
         return opened;
     }
 
+    // The documents of a collection of the venue as the server has them (read by the first
+    // register, which is online), by document id.
+    QMap<QString, QVariantMap> serverCollection(const QString& collection)
+    {
+        auto result = testsupport::runTask(
+            firestore::Firestore(firstStore.get()).collection("cafes/" + kVenue + "/" + collection).get(), 15000);
+        QMap<QString, QVariantMap> out;
+        if (result && result->ok())
+            for (const auto& doc : result->value.documents)
+                out.insert(doc.id(), doc.data);
+        return out;
+    }
+
+    void putOnServer(const QString& rest, const QVariantMap& data)
+    {
+        auto written = testsupport::runTask(firestore::Firestore(firstStore.get()).document("cafes/" + kVenue + "/" + rest).set(data), 15000);
+        ASSERT_TRUE(written.has_value() && written->ok()) << rest.toStdString();
+    }
+
+    std::unique_ptr<TcpForwarder> relay;
+    quint16 relayPort = 0;
     QString projectId;
     std::unique_ptr<firestore::CloudStore> firstStore;
     std::unique_ptr<firestore::CloudStore> secondStore;
@@ -77,6 +108,63 @@ TEST_F(TwoRegistersOnTheEmulatorTest, ALineAddedOnOneRegisterAppearsOnTheOtherWi
     first = std::make_unique<KassaController>(*state, false);
     second = std::make_unique<KassaController>(*secondState, false);
     playTwoRegisters(*first, *second, *secondState);
+}
+
+// The second register is offline while it sells, adds a client under the id the first register
+// also takes, and closes the shift; after it reconnects the server has every sale once, both
+// clients, and the shift with both sales and the close.
+TEST_F(TwoRegistersOnTheEmulatorTest, AnOfflineRegistersSaleClientAndShiftCloseLandOnceAfterReconnecting)
+{
+    constexpr int kWait = 20000;
+    for (const Account& account : VenueRecords::defaultAccounts())
+        putOnServer("accounts/" + QString::number(account.id), accountToMap(account));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return state->accounts.size() == 2 && secondState->accounts.size() == 2; }, kWait));
+    first = std::make_unique<KassaController>(*state, false);
+    second = std::make_unique<KassaController>(*secondState, false);
+    const Shift opened = state->openShift(10000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondState->currentShift && secondState->currentShift->id == opened.id; }, kWait));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->isShiftRecordPending(); }, kWait));
+
+    relay->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !secondStore->isConnected(); }, kWait));
+
+    const qint64 clientId = secondState->newClientId();
+    ASSERT_EQ(state->newClientId(), clientId);
+    const auto sell = [](KassaController& kassa) {
+        kassa.newCheck();
+        kassa.addProduct(makeProduct(1, "Плов", 45000));
+        return kassa.completePayment(kassa.activeCheck().id(), 0, {{"cash", 45000}}, "Наличные", 45000).has_value();
+    };
+    // Offline on the second register.
+    ASSERT_TRUE(sell(*second));
+    secondState->addClient(makeClient(clientId, "Bobur"));
+    const qint64 counted = secondState->cashBoxBalance();
+    ASSERT_TRUE(secondState->closeShift(counted).has_value());
+    // Online on the first one, meanwhile.
+    state->addClient(makeClient(clientId, "Aziz"));
+    ASSERT_TRUE(sell(*first));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return firstStore->pendingBatchCount() == 0; }, kWait));
+
+    ASSERT_TRUE(relay->listen(relayPort));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return serverCollection("clients").size() == 2; }, kWait));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondStore->pendingBatchCount() == 0; }, kWait));
+
+    const auto clients = serverCollection("clients");
+    EXPECT_EQ(clients.value(QString::number(clientId)).value("name").toString(), "Aziz");
+    EXPECT_EQ(clients.value(QString::number(clientId + 1)).value("name").toString(), "Bobur");
+    EXPECT_EQ(serverCollection("receipts").size(), 2);
+    EXPECT_EQ(serverCollection("transactions").size(), 2);
+    EXPECT_EQ(serverCollection("accounts").value("1").value("balance").toLongLong(), 90000);
+    const QVariantMap shiftDoc = serverCollection("shifts").value(QString::number(opened.id));
+    auto shift = shiftFromMap(shiftDoc);
+    ASSERT_TRUE(shift);
+    EXPECT_EQ(shift->revenue, 90000);
+    EXPECT_EQ(shift->cash, 90000);
+    EXPECT_EQ(shift->checks, 2);
+    EXPECT_EQ(shift->openingCash, 10000);
+    EXPECT_TRUE(shift->closedAt.has_value());
+    EXPECT_EQ(shift->countedCash, counted);
+    EXPECT_EQ(serverCollection("shifts").size(), 1);
 }
 
 }  // namespace

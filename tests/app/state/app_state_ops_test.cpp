@@ -221,21 +221,25 @@ TEST_F(StateOpsTest, PromotionsGetTheNextIdAndAnEntryWithoutOneGetsItOnUpdate)
     EXPECT_TRUE(read("cafes/cafeA/promotions/6").value("createdAt").canConvert<firestore::Timestamp>());
 }
 
-TEST_F(StateOpsTest, TransactionMovesItsAccountAndFallsBackToTheFirst)
+TEST_F(StateOpsTest, TransactionMovesItsAccountAndOneOnAMissingAccountIsRefused)
 {
     bindVenue();
     put("cafes/cafeA/accounts/1", accountToMap(Account{1, "Денежный ящик", "Наличные", 0}));
     put("cafes/cafeA/accounts/2", accountToMap(Account{2, "Расчетный счет", "Безналичный счет", 0}));
     ASSERT_TRUE(waitUntil([&] { return state->accounts.size() == 2; }));
-    state->addTransaction(TxItem{1, "15.05 10:00", "расход", "Аренда", "", -5000, "Расчетный счет", std::nullopt});
-    state->addTransaction(TxItem{2, "15.05 10:01", "доход", "Прочие доходы", "", 700, "Нет такого", std::nullopt});
+    EXPECT_FALSE(state->addTransaction(TxItem{1, "15.05 10:00", "расход", "Аренда", "", -5000, "Расчетный счет", std::nullopt}));
+    const std::optional<QString> refused =
+        state->addTransaction(TxItem{2, "15.05 10:01", "доход", "Прочие доходы", "", 700, "Нет такого", std::nullopt});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(*refused, QStringLiteral("Счёт «Нет такого» не найден: операция не проведена"));
     EXPECT_EQ(state->accounts.at(1).balance, -5000);
-    EXPECT_EQ(state->accounts.at(0).balance, 700);
+    EXPECT_EQ(state->accounts.at(0).balance, 0);
+    ASSERT_EQ(state->transactions.size(), 1);
     ASSERT_TRUE(state->transactions.first().docId.has_value());
     settle();
     EXPECT_EQ(storedBalance(2), -5000);
-    EXPECT_EQ(storedBalance(1), 700);
-    EXPECT_EQ(documentIds("cafes/cafeA/transactions").size(), 2);
+    EXPECT_EQ(storedBalance(1), 0);
+    EXPECT_EQ(documentIds("cafes/cafeA/transactions").size(), 1);
 }
 
 TEST_F(StateOpsTest, UnboundOperationsChangeMemoryAndNotifyButWriteNothing)

@@ -61,44 +61,50 @@ struct IncomeCase {
     const char* name;
     qint64 netCash;
     qint64 card;
-    QString account;
+    QList<std::pair<QString, qint64>> entries;  // account, amount; newest first
 };
 
 class SaleIncomeTest : public SaleOpsTest, public ::testing::WithParamInterface<IncomeCase> {};
 
-TEST_P(SaleIncomeTest, BooksTheWholeSumOnTheAccountOfTheTender)
+TEST_P(SaleIncomeTest, BooksOneIncomePerMoneyTenderOnTheAccountItMoved)
 {
     const IncomeCase& c = GetParam();
     bindVenue();
     Receipt& receipt = addReceipt(12, 50000, "mixed");
-    state->persistSale(SaleToPersist{0, 0, c.card, c.netCash, std::nullopt, 0, {}}, receipt);
-    ASSERT_FALSE(state->transactions.isEmpty());
-    const TxItem& income = state->transactions.first();
-    EXPECT_EQ(income.account, c.account);
-    EXPECT_EQ(income.amount, 50000);
-    EXPECT_EQ(income.category, "Продажи");
-    EXPECT_EQ(income.type, "доход");
-    EXPECT_EQ(income.comment, "Чек №12 · mixed");
-    EXPECT_EQ(income.date, "15.05 14:30");
-    ASSERT_TRUE(income.docId.has_value());
+    state->persistSale(SaleToPersist{0, 0, c.card, c.netCash, std::nullopt, 0, {}, std::nullopt, {}}, receipt);
+    ASSERT_EQ(state->transactions.size(), c.entries.size());
+    for (qsizetype i = 0; i < c.entries.size(); ++i) {
+        const TxItem& income = state->transactions.at(i);
+        EXPECT_EQ(income.account, c.entries.at(i).first);
+        EXPECT_EQ(income.amount, c.entries.at(i).second);
+        EXPECT_EQ(income.category, "Продажи");
+        EXPECT_EQ(income.type, "доход");
+        EXPECT_EQ(income.comment, "Чек №12 · mixed");
+        EXPECT_EQ(income.date, "15.05 14:30");
+        ASSERT_TRUE(income.docId.has_value());
+        // Written by the sale's own batch, already there without waiting for anything else.
+        EXPECT_EQ(storedDoc("transactions/" + *income.docId).value("amount").toLongLong(), income.amount);
+    }
     settle();
-    EXPECT_EQ(storedDoc("transactions/" + *income.docId).value("account").toString(), c.account);
     ASSERT_TRUE(state->receipts.first().docId.has_value());
     EXPECT_EQ(storedDoc("receipts/" + *state->receipts.first().docId).value("sum").toLongLong(), 50000);
     EXPECT_EQ(storedBalance(1), c.netCash);
     EXPECT_EQ(storedBalance(2), c.card);
+    EXPECT_EQ(documentIds("cafes/cafeA/transactions").size(), c.entries.size());
     EXPECT_EQ(storedDoc("employees/u1").value("revenue").toLongLong(), 50000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SaleIncomeTest,
-                         ::testing::Values(IncomeCase{"mixed", 30000, 20000, "Денежный ящик"},
-                                           IncomeCase{"card_only", 0, 50000, "Расчетный счет"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaleIncomeTest,
+    ::testing::Values(IncomeCase{"mixed", 30000, 20000, {{"Расчетный счет", 20000}, {"Денежный ящик", 30000}}},
+                      IncomeCase{"card_only", 0, 50000, {{"Расчетный счет", 50000}}},
+                      IncomeCase{"bonus_and_debt", 0, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaleOpsTest, UnboundSaleStoresNothingAndRecordsNoIncome)
 {
     Receipt& receipt = addReceipt(1, 5000, "Наличные");
-    state->persistSale(SaleToPersist{0, 0, 0, 5000, std::nullopt, 0, {}}, receipt);
+    state->persistSale(SaleToPersist{0, 0, 0, 5000, std::nullopt, 0, {}, std::nullopt, {}}, receipt);
     EXPECT_TRUE(state->transactions.isEmpty());
     EXPECT_FALSE(receipt.docId.has_value());
     settle();
@@ -114,7 +120,7 @@ TEST_F(SaleOpsTest, ConsumptionIsInKilosForWeightsAndInPiecesForPieces)
     EXPECT_DOUBLE_EQ(state->ingredients.at(1).stock, 1000 - 300);
 
     Receipt& receipt = addReceipt(1, 16000, "Наличные");
-    state->persistSale(SaleToPersist{800, 0, 0, 16000, makeClient(7, "Mijoz"), 0, lines}, receipt);
+    state->persistSale(SaleToPersist{800, 0, 0, 16000, makeClient(7, "Mijoz"), 0, lines, std::nullopt, {}}, receipt);
     const Receipt& stored = state->receipts.first();
     ASSERT_TRUE(stored.stockConsumed.has_value());
     ASSERT_EQ(stored.stockConsumed->size(), 2);
@@ -137,7 +143,7 @@ TEST_F(SaleOpsTest, ARefusedBatchStoresTheReceiptAloneAndRaisesTheBanner)
     state->employees.first().uid = QStringLiteral("bad/uid");
     state->currentEmployee = state->employees.first();
     Receipt& receipt = addReceipt(3, 9000, "Наличные");
-    state->persistSale(SaleToPersist{0, 0, 0, 9000, std::nullopt, 0, {}}, receipt);
+    state->persistSale(SaleToPersist{0, 0, 0, 9000, std::nullopt, 0, {}, std::nullopt, {}}, receipt);
     ASSERT_TRUE(waitUntil([&] { return state->saleSyncFailed; }));
     const QString docId = *state->receipts.first().docId;
     ASSERT_TRUE(waitUntil([&] { return exists("cafes/cafeA/receipts/" + docId); }));
@@ -292,10 +298,19 @@ TEST_F(SaleOpsTest, DebtRepaymentTakesAtMostTheDebt)
     EXPECT_EQ(state->cashBoxBalance(), 40000);
     EXPECT_EQ(state->currentShift->debtRepaid, 40000);
     EXPECT_EQ(state->repayClientDebt(state->clients.first(), 1000), 0);  // nothing left to repay
-    EXPECT_TRUE(state->transactions.isEmpty());
+    // The ledger shows the income on the cash box that took the money.
+    ASSERT_EQ(state->transactions.size(), 1);
+    const TxItem income = state->transactions.first();
+    EXPECT_EQ(income.type, "доход");
+    EXPECT_EQ(income.amount, 40000);
+    EXPECT_EQ(income.account, "Денежный ящик");
+    // What was added before the new shift's record was confirmed follows it.
+    ASSERT_TRUE(waitUntil([&] { return !state->isShiftRecordPending(); }));
     settle();
     EXPECT_EQ(storedDoc("clients/7").value("debt").toLongLong(), -40000);
     EXPECT_EQ(storedBalance(1), 40000);
+    ASSERT_TRUE(income.docId.has_value());
+    EXPECT_EQ(storedDoc("transactions/" + *income.docId).value("amount").toLongLong(), 40000);
     EXPECT_EQ(storedDoc("shifts/1").value("debtRepaid").toLongLong(), 40000);
 }
 
@@ -334,6 +349,7 @@ TEST_P(ShiftCloseTest, ClosingBooksTheDifference)
     }
     EXPECT_FALSE(state->closeShift(1).has_value());
 
+    ASSERT_TRUE(waitUntil([&] { return !state->isShiftRecordPending(); }));
     settle();
     auto stored = shiftFromMap(storedDoc("shifts/1"));
     ASSERT_TRUE(stored);

@@ -114,12 +114,9 @@ void OrdersScreen::setFilter(ArchiveFilter filter)
     rebuild();
 }
 
-const Receipt* OrdersScreen::receiptById(qint64 id) const
+const Receipt* OrdersScreen::receiptByKey(const QString& key) const
 {
-    for (const Receipt& receipt : _app.receipts)
-        if (receipt.id == id)
-            return &receipt;
-    return nullptr;
+    return findReceipt(_app.receipts, key);
 }
 
 void OrdersScreen::rebuild()
@@ -184,7 +181,7 @@ QWidget* OrdersScreen::archive()
     const QList<Receipt> kept = filterArchive(_app.receipts, _filter, _query);
     auto* rows = new ReceiptArchiveList;
     rows->setReceipts(kept);
-    rows->setOnReceipt([this](qint64 id) { showReceipt(id); });
+    rows->setOnReceipt([this](const Receipt& receipt) { showReceipt(receiptKey(receipt)); });
     layout->addWidget(rows, 1);
 
     auto* count = new AppLabel(archiveCountLine(kept.size(), _app.receipts.size()),
@@ -206,9 +203,9 @@ void OrdersScreen::newOrder()
         showToast(window, QStringLiteral("Создан чек №") + QString::number(number));
 }
 
-void OrdersScreen::showReceipt(qint64 receiptId)
+void OrdersScreen::showReceipt(const QString& receiptKey)
 {
-    const Receipt* found = receiptById(receiptId);
+    const Receipt* found = receiptByKey(receiptKey);
     if (!found)
         return;
     const Receipt receipt = *found;
@@ -245,20 +242,19 @@ void OrdersScreen::showReceipt(qint64 receiptId)
         refund->setObjectName(QStringLiteral("refund"));
         refund->setColor(AppTheme::color(AppTheme::danger));
         refund->setFullWidth(true);
-        const qint64 id = receipt.id;
-        refund->setOnTap([refund, self, id] {
+        refund->setOnTap([refund, self, receiptKey] {
             ModalRoute::closeFrom(refund);
             if (self)
-                self->confirmRefund(id);
+                self->confirmRefund(receiptKey);
         });
         layout->addWidget(refund);
     }
     showBottomSheet(this, body);
 }
 
-void OrdersScreen::confirmRefund(qint64 receiptId)
+void OrdersScreen::confirmRefund(const QString& receiptKey)
 {
-    const Receipt* found = receiptById(receiptId);
+    const Receipt* found = receiptByKey(receiptKey);
     if (!found)
         return;
     auto* body = sheetColumn();
@@ -277,10 +273,10 @@ void OrdersScreen::confirmRefund(qint64 receiptId)
     auto* confirm = new PrimaryButton(QStringLiteral("Оформить возврат"));
     confirm->setColor(AppTheme::color(AppTheme::danger));
     confirm->setFullWidth(true);
-    confirm->setOnTap([confirm, self, receiptId] {
+    confirm->setOnTap([confirm, self, receiptKey] {
         ModalRoute::closeFrom(confirm);
         if (self)
-            self->refund(receiptId);
+            self->refund(receiptKey);
     });
     layout->addWidget(confirm);
     auto* cancel = new TextButton(QStringLiteral("Отмена"), {}, AppTheme::color(AppTheme::muted));
@@ -289,10 +285,14 @@ void OrdersScreen::confirmRefund(qint64 receiptId)
     showBottomSheet(this, body);
 }
 
-void OrdersScreen::refund(qint64 receiptId)
+void OrdersScreen::refund(const QString& receiptKey)
 {
-    QPointer<OrdersScreen> self(this);
-    if (!refundReceipt(_app, receiptId) || !self)
+    const Receipt* found = receiptByKey(receiptKey);
+    if (!found)
         return;
-    showToast(this, QStringLiteral("Возврат по чеку №") + QString::number(receiptId) + QStringLiteral(" оформлен"));
+    const qint64 number = found->id;
+    QPointer<OrdersScreen> self(this);
+    if (!refundReceipt(_app, receiptKey) || !self)
+        return;
+    showToast(this, QStringLiteral("Возврат по чеку №") + QString::number(number) + QStringLiteral(" оформлен"));
 }

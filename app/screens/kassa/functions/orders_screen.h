@@ -28,10 +28,10 @@ public:
 
     void setTab(int tab);
     void setFilter(ArchiveFilter filter);
-    // The detail sheet of the receipt with that number (nothing when it is gone).
-    void showReceipt(qint64 receiptId);
-    // The refund confirmation of the receipt with that number.
-    void confirmRefund(qint64 receiptId);
+    // The detail sheet of the receipt with that key (receiptKey; nothing when it is gone).
+    void showReceipt(const QString& receiptKey);
+    // The refund confirmation of the receipt with that key.
+    void confirmRefund(const QString& receiptKey);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,8 +41,8 @@ private:
     QWidget* archive();
     QWidget* chips();
     void newOrder();
-    void refund(qint64 receiptId);
-    const Receipt* receiptById(qint64 id) const;
+    void refund(const QString& receiptKey);
+    const Receipt* receiptByKey(const QString& key) const;
 
     QPointer<KassaController> _controller;
     AppState& _app;

@@ -126,6 +126,6 @@ ReceiptArchiveList::ReceiptArchiveList(QWidget* parent) : QListView(parent)
     setCursor(Qt::PointingHandCursor);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (_onReceipt && index.isValid())
-            _onReceipt(_model.data(index, ReceiptArchiveModel::ReceiptIdRole).toLongLong());
+            _onReceipt(_model.receiptAt(index.row()));
     });
 }

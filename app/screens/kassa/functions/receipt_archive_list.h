@@ -28,16 +28,16 @@ private:
     QList<Receipt> _receipts;
 };
 
-// Named "receiptRows"; a tapped row calls `onReceipt` with its receipt number.
+// Named "receiptRows"; a tapped row calls `onReceipt` with its receipt.
 class ReceiptArchiveList : public QListView {
 public:
     explicit ReceiptArchiveList(QWidget* parent = nullptr);
 
     void setReceipts(QList<Receipt> receipts) { _model.setReceipts(std::move(receipts)); }
     const ReceiptArchiveModel& receipts() const { return _model; }
-    void setOnReceipt(std::function<void(qint64 receiptId)> onReceipt) { _onReceipt = std::move(onReceipt); }
+    void setOnReceipt(std::function<void(const Receipt&)> onReceipt) { _onReceipt = std::move(onReceipt); }
 
 private:
     ReceiptArchiveModel _model;
-    std::function<void(qint64)> _onReceipt;
+    std::function<void(const Receipt&)> _onReceipt;
 };

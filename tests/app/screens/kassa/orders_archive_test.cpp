@@ -61,27 +61,37 @@ TEST(OrdersArchive, FilterChipsAndSearch)
     EXPECT_EQ(archiveCountLine(2, 6), QStringLiteral("Показано 2 из 6 чеков за сегодня"));
 }
 
-TEST(OrdersArchive, RefundTransactionGoesToTheCashBoxWhenCashWasTaken)
+TEST(OrdersArchive, ARefundBooksOneExpensePerMoneyTenderTheSaleTook)
 {
     const QDateTime now(QDate(2024, 5, 15), QTime(9, 7));
-    const struct {
+    struct Case {
         const char* payment;
-        const char* account;
-    } cases[] = {
-        {"Наличные", "Денежный ящик"},
-        {"Наличные 30 000 + Карточка 20 000", "Денежный ящик"},
-        {"Карточка", "Расчетный счет"},
-        {"В долг", "Расчетный счет"},
+        std::optional<qint64> payCash;
+        std::optional<qint64> payCard;
+        QList<std::pair<QString, qint64>> expenses;  // account, amount
     };
-    for (const auto& c : cases) {
-        const TxItem tx = refundTransaction(receipt(112, QString::fromUtf8(c.payment), 50000), 8, now);
-        EXPECT_EQ(tx.account, QString::fromUtf8(c.account)) << c.payment;
-        EXPECT_EQ(tx.id, 8);
-        EXPECT_EQ(tx.date, QStringLiteral("15.05 09:07"));
-        EXPECT_EQ(tx.type, QStringLiteral("расход"));
-        EXPECT_EQ(tx.category, QStringLiteral("Продажи"));
-        EXPECT_EQ(tx.comment, QStringLiteral("Возврат по чеку №112"));
-        EXPECT_EQ(tx.amount, -50000);
+    const Case cases[] = {
+        {"Наличные", std::nullopt, std::nullopt, {{"Денежный ящик", -50000}}},
+        {"Наличные 30 000 + Карточка 20 000", 30000, 20000, {{"Денежный ящик", -30000}, {"Безнал", -20000}}},
+        {"Карточка", std::nullopt, std::nullopt, {{"Безнал", -50000}}},
+        {"Бонусы + долг", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Receipt sold = receipt(112, QString::fromUtf8(c.payment), 50000);
+        sold.payCash = c.payCash;
+        sold.payCard = c.payCard;
+        const QList<TxItem> txs = refundTransactions(sold, 8, now, QStringLiteral("Безнал"));
+        ASSERT_EQ(txs.size(), c.expenses.size()) << c.payment;
+        for (qsizetype i = 0; i < txs.size(); ++i) {
+            const TxItem& tx = txs.at(i);
+            EXPECT_EQ(tx.account, c.expenses.at(i).first) << c.payment;
+            EXPECT_EQ(tx.amount, c.expenses.at(i).second) << c.payment;
+            EXPECT_EQ(tx.id, 8 + i);
+            EXPECT_EQ(tx.date, QStringLiteral("15.05 09:07"));
+            EXPECT_EQ(tx.type, QStringLiteral("расход"));
+            EXPECT_EQ(tx.category, QStringLiteral("Продажи"));
+            EXPECT_EQ(tx.comment, QStringLiteral("Возврат по чеку №112"));
+        }
     }
 }
 
@@ -99,22 +109,26 @@ TEST_F(OrdersRefundTest, ARefundIsRecordedOnceAndStoredWhileBound)
     ASSERT_TRUE(testsupport::waitUntil([this] { return state->receipts.size() == 1 && cashBox(); }));
     ASSERT_EQ(cashBox()->balance, 100000);
 
-    const std::optional<TxItem> tx = refundReceipt(*state, 112);
-    ASSERT_TRUE(tx.has_value());
-    EXPECT_EQ(tx->account, QStringLiteral("Денежный ящик"));
-    EXPECT_EQ(tx->amount, -50000);
-    EXPECT_EQ(cashBox()->balance, 70000);  // refundSale moved the balances; the record moves none
-    ASSERT_TRUE(testsupport::waitUntil([this] { return venueCollection("transactions").size() == 1; }));
-    const QVariantMap stored = venueCollection("transactions").first();
-    EXPECT_EQ(stored.value("amount").toLongLong(), -50000);
-    EXPECT_EQ(stored.value("account").toString(), QStringLiteral("Денежный ящик"));
+    const std::optional<QList<TxItem>> txs = refundReceipt(*state, QStringLiteral("r112"));
+    ASSERT_TRUE(txs.has_value());
+    ASSERT_EQ(txs->size(), 2);
+    EXPECT_EQ(txs->at(0).account, QStringLiteral("Денежный ящик"));
+    EXPECT_EQ(txs->at(0).amount, -30000);
+    EXPECT_EQ(txs->at(1).account, QStringLiteral("Расчетный счет"));
+    EXPECT_EQ(txs->at(1).amount, -20000);
+    EXPECT_EQ(cashBox()->balance, 70000);  // refundSale moved the balances; the records move none
+    ASSERT_TRUE(testsupport::waitUntil([this] { return venueCollection("transactions").size() == 2; }));
+    qint64 booked = 0;
+    for (const QVariantMap& stored : venueCollection("transactions"))
+        booked += stored.value("amount").toLongLong();
+    EXPECT_EQ(booked, -50000);
     ASSERT_TRUE(testsupport::waitUntil([this] { return venueDoc("receipts/r112").value("status") == kRefunded; }));
 
     settle();
-    EXPECT_FALSE(refundReceipt(*state, 112).has_value());  // refunded already
-    EXPECT_FALSE(refundReceipt(*state, 999).has_value());  // no such receipt
+    EXPECT_FALSE(refundReceipt(*state, QStringLiteral("r112")).has_value());  // refunded already
+    EXPECT_FALSE(refundReceipt(*state, QStringLiteral("r999")).has_value());  // no such receipt
     settle();
-    EXPECT_EQ(venueCollection("transactions").size(), 1);
+    EXPECT_EQ(venueCollection("transactions").size(), 2);
 }
 
 class OrdersScreenTest : public SheetsFixture {

@@ -178,6 +178,44 @@ TEST_F(PaymentScreenTest, APageWhoseCheckIsGoneSellsNothing)
     EXPECT_TRUE(printer.connections().isEmpty());
 }
 
+// Lines added to the check elsewhere while the page is open are not sold unpaid: paying shows the
+// new amount due and asks again; the next payment sells every line.
+TEST_F(PaymentScreenTest, ACheckChangedMeanwhileShowsTheNewDueAndAsksAgain)
+{
+    bindVenue();
+    KassaController& kassa = openRegister();
+    kassa.addProduct(byName("Плов"));
+    PaymentScreen* page = openPayment(kassa);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->opening().due, 45000);
+    ASSERT_TRUE(tap(page, "Наличными"));
+    // As a merge from another register does: the same check gets one more line.
+    CheckDoc* open = kassa.check(page->checkId());
+    ASSERT_NE(open, nullptr);
+    Product coffee = byName("Кофе");
+    CheckLine line;
+    line.lineId = QStringLiteral("other-register-line");
+    line.product = coffee;
+    line.qty = 1;
+    open->lines.append(line);
+    const qint64 newDue = 45000 + coffee.price;
+
+    ASSERT_TRUE(tap(page, "Оплатить"));
+    EXPECT_TRUE(state->receipts.isEmpty()) << "nothing is booked that was not paid for";
+    EXPECT_EQ(navigator->top(), page);
+    EXPECT_EQ(page->opening().due, newDue);
+    EXPECT_EQ(page->model().paid(), 0);
+    EXPECT_EQ(labelText(page, "dueAmount"), sum(newDue));
+    EXPECT_EQ(toastText(), "Заказ изменён на другой кассе. К оплате " + sum(newDue));
+
+    ASSERT_TRUE(tap(page, "Наличными"));
+    ASSERT_TRUE(tap(page, "Оплатить"));
+    testsupport::drainEvents();
+    ASSERT_EQ(state->receipts.size(), 1);
+    EXPECT_EQ(state->receipts.first().sum, newDue);
+    EXPECT_EQ(state->receipts.first().items, "Плов ×1, Кофе ×1");
+}
+
 TEST_F(PaymentScreenTest, TheOpenedCheckIsPaidWhateverCheckIsActive)
 {
     connectPrinter();
