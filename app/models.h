@@ -16,6 +16,13 @@
 // from zero. Saturates at the 64-bit range; a factor that is not finite gives 0.
 qint64 roundedProduct(qint64 amount, double factor);
 
+// The largest whole number that every peer (a JavaScript client among them) holds exactly. Amounts
+// and counters read from documents stay within ±this.
+inline constexpr qint64 kLargestSafeInteger = qint64(1) << 53;
+
+// a + b, held at the 64-bit range instead of wrapping, so that a sum never changes sign.
+qint64 saturatingAdd(qint64 a, qint64 b);
+
 // numerator ÷ denominator rounded to a whole number, halves away from zero; 0 when the
 // denominator is 0; saturates at the 64-bit range.
 qint64 roundedQuotient(qint64 numerator, qint64 denominator);

@@ -5,6 +5,7 @@
 #include "cloud/firestore/cloud_backend/id_token_cache.h"
 #include "cloud/firestore/embedded_store.h"
 #include "cloud/functions/functions_factory.h"
+#include "cloud/private_files.h"
 #include "cloud/storage/storage_factory.h"
 #include "platform/plugin_registry.h"
 #include "platform/window_control.h"
@@ -68,8 +69,28 @@ void HostServices::openDocumentStore(const FirebaseOptions& options)
         documentStore_ = firestore::EmbeddedStore::open(file, &error);
     }
     if (!documentStore_) {
-        documentStoreProblem_ = QStringLiteral("не удалось открыть базу данных %1: %2").arg(file, error.message);
-        qWarning("%s", qPrintable(documentStoreProblem_));
+        documentStoreProblem_ = documentStoreProblemText(QDir::toNativeSeparators(file), error);
+        qWarning("%s", qPrintable(documentStoreProblem_ + QStringLiteral(" (") + error.message + QStringLiteral(")")));
+    }
+}
+
+QString documentStoreProblemText(const QString& file, const firestore::Error& error)
+{
+    // Shown to the owner on the sign-in screen: what happened, that the file was left as it was,
+    // and what to do.
+    switch (error.code) {
+    case firestore::ErrorCode::DataLoss:
+        return QStringLiteral("База данных %1 повреждена. Программа не изменила файл и не может с ним работать. "
+                              "Сохраните копию этого файла и обратитесь в поддержку.")
+            .arg(file);
+    case firestore::ErrorCode::FailedPrecondition:
+        return QStringLiteral("База данных %1 записана более новой версией программы и оставлена без изменений. "
+                              "Установите последнюю версию TolmaroPOS.")
+            .arg(file);
+    default:
+        return QStringLiteral("Не удалось открыть базу данных %1. Проверьте права на папку данных и свободное место "
+                              "на диске, затем перезапустите программу.")
+            .arg(file);
     }
 }
 
@@ -96,6 +117,7 @@ QString hostDataDirectory()
     QString dir = qEnvironmentVariable("TOLMARO_DATA_DIR");
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dir);
+    // PIN and password hashes, client phones and tokens live here: the user's only.
+    privatefiles::makeTree(dir);
     return dir;
 }

@@ -14,6 +14,7 @@ class PluginRegistry;
 class WindowControl;
 namespace firestore {
 class DocumentStore;
+struct Error;
 namespace cloud {
 class IdTokenCache;
 }
@@ -62,6 +63,10 @@ private:
     std::unique_ptr<FileStorage> fileStorage_;
     std::unique_ptr<CallableFunctions> functions_;
 };
+
+// The message for the owner when the document database cannot be opened: what happened and
+// what to do (a damaged file, a file of a newer version, or another failure).
+QString documentStoreProblemText(const QString& file, const firestore::Error& error);
 
 // Where the program keeps its local database and files: $TOLMARO_DATA_DIR when set (tests, a
 // second register on one PC), otherwise the user's application-data folder.

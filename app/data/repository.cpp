@@ -30,6 +30,18 @@ std::optional<QString> textField(const QVariantMap& data, const QString& key)
     return value.toString();
 }
 
+// The employee record of a user in any venue (at most one).
+firestore::Query staffRecordOf(const Db& db, const QString& uid)
+{
+    return db.client().collectionGroup(QStringLiteral("employees")).whereEqualTo(QStringLiteral("uid"), uid).limit(1);
+}
+
+// A venue that the user owns (at most one).
+firestore::Query venueOwnedBy(const Db& db, const QString& uid)
+{
+    return db.cafes().whereEqualTo(QStringLiteral("ownerUid"), uid).limit(1);
+}
+
 QVariantMap withoutCreatedAt(QVariantMap data)
 {
     data.remove(QStringLiteral("createdAt"));
@@ -60,10 +72,7 @@ QCoro::Task<Result<std::optional<UserContext>>> FirestoreRepository::resolveCont
 
     if (!owner.value.exists) {
         // Not an owner: look for an employee record of this user in any venue.
-        auto staff = co_await db.client().collectionGroup(QStringLiteral("employees"))
-                         .whereEqualTo(QStringLiteral("uid"), uid)
-                         .limit(1)
-                         .get();
+        auto staff = co_await staffRecordOf(db, uid).get();
         if (!self)
             co_return Out{{}, cancelledError()};
         if (!staff.ok())
@@ -86,7 +95,7 @@ QCoro::Task<Result<std::optional<UserContext>>> FirestoreRepository::resolveCont
     const QVariantMap ownerData = owner.value.data;
     QString venueId = textField(ownerData, QStringLiteral("cafeId")).value_or(QString());
     if (venueId.isEmpty()) {
-        auto owned = co_await db.cafes().whereEqualTo(QStringLiteral("ownerUid"), uid).limit(1).get();
+        auto owned = co_await venueOwnedBy(db, uid).get();
         if (!self)
             co_return Out{{}, cancelledError()};
         if (!owned.ok())
@@ -95,10 +104,9 @@ QCoro::Task<Result<std::optional<UserContext>>> FirestoreRepository::resolveCont
             co_return Out{};
         venueId = owned.value.documents.first().id();
         // Remember the venue in the owner document; a failure only costs this lookup next time.
+        // Not waited for: offline, the write reaches the server when the connection returns.
         const QVariantMap link{{QStringLiteral("cafeId"), venueId}};
-        co_await db.owner(uid).set(link, firestore::SetMode::Merge);
-        if (!self)
-            co_return Out{{}, cancelledError()};
+        db.owner(uid).set(link, firestore::SetMode::Merge);
     }
 
     std::optional<Employee> record;
@@ -125,6 +133,41 @@ QCoro::Task<Result<std::optional<UserContext>>> FirestoreRepository::resolveCont
         record = built;
     }
     co_return Out{UserContext{true, venueId, *record}, {}};
+}
+
+QCoro::Task<Result<bool>> FirestoreRepository::isOwnerWithoutVenue(QString uid)
+{
+    QPointer<FirestoreRepository> self(this);
+    const Db db = _db;
+    const auto failed = [](Error error) { return Result<bool>{{}, std::move(error)}; };
+    auto owner = co_await db.owner(uid).get();
+    if (!self)
+        co_return failed(cancelledError());
+    if (!owner.ok())
+        co_return failed(owner.error);
+    if (!owner.value.exists) {
+        auto staff = co_await staffRecordOf(db, uid).get();
+        if (!self)
+            co_return failed(cancelledError());
+        if (!staff.ok())
+            co_return failed(staff.error);
+        co_return Result<bool>{staff.value.documents.isEmpty(), {}};
+    }
+    const QString venueId = textField(owner.value.data, QStringLiteral("cafeId")).value_or(QString());
+    if (venueId.isEmpty()) {
+        auto owned = co_await venueOwnedBy(db, uid).get();
+        if (!self)
+            co_return failed(cancelledError());
+        if (!owned.ok())
+            co_return failed(owned.error);
+        co_return Result<bool>{owned.value.documents.isEmpty(), {}};
+    }
+    auto venue = co_await db.cafe(venueId).get();
+    if (!self)
+        co_return failed(cancelledError());
+    if (!venue.ok())
+        co_return failed(venue.error);
+    co_return Result<bool>{!venue.value.exists, {}};
 }
 
 QCoro::Task<Error> FirestoreRepository::bootstrap(QString cafeId)
@@ -168,15 +211,10 @@ QCoro::Task<Error> FirestoreRepository::_loadCafeConfig(QString cafeId)
         _reportBadDocument(venue.value.path, cafe.error());
         co_return Error{};
     }
-    if (!cafe->code || cafe->code->isEmpty()) {
-        auto code = co_await _assignCafeCode(cafeId);
-        if (!self)
-            co_return cancelledError();
-        if (code.ok())
-            cafe->code = code.value;
-        else
-            qWarning().noquote() << "staff code not assigned:" << code.error.toString();
-    }
+    // The claim of a staff code needs the server (a create-only write), so binding does not wait
+    // for it: offline the venue binds now, and the venue listener shows the code once written.
+    if (!cafe->code || cafe->code->isEmpty())
+        _claimCafeCodeLater(cafeId);
     _host.applyCafe(*cafe);
     const QVariant ui = venue.value.data.value(QStringLiteral("uiSettings"));
     _host.records().uiSettings = ui.typeId() == QMetaType::QVariantMap ? ui.toMap() : QVariantMap();
@@ -196,12 +234,19 @@ QCoro::Task<Error> FirestoreRepository::_loadCafeConfig(QString cafeId)
     co_return Error{};
 }
 
+QCoro::Task<void> FirestoreRepository::_claimCafeCodeLater(QString cafeId)
+{
+    const Result<QString> code = co_await _assignCafeCode(cafeId);
+    if (!code.ok() && code.error.code != ErrorCode::Cancelled)
+        qWarning().noquote() << "staff code not assigned:" << code.error.toString();
+}
+
 QCoro::Task<Result<QString>> FirestoreRepository::_assignCafeCode(QString cafeId)
 {
     QPointer<FirestoreRepository> self(this);
     const Db db = _db;
     for (qint64 attempt = 0; attempt < 8; ++attempt) {
-        const qint64 micros = _host.now().toMSecsSinceEpoch() * 1000;
+        const qint64 micros = _host.microsSinceEpoch();
         const QString code = QString::number((micros + attempt * 7919) % 900000 + 100000);
         // Claimed only if no venue holds it yet, in one step, so two venues never share a code.
         const QVariantMap claim{{QStringLiteral("cafeId"), cafeId}};
@@ -233,7 +278,8 @@ void FirestoreRepository::_reportBadDocument(const QString& path, const QString&
 
 template <class T, class Convert, class SetId>
 void FirestoreRepository::_listen(const firestore::Query& query, Convert convert, QList<T> VenueRecords::*target,
-                                  SetId setId, FirstSnapshotGate* gate, std::function<void()> afterRefill)
+                                  SetId setId, FirstSnapshotGate* gate,
+                                  std::function<void(const firestore::SnapshotMetadata&)> afterRefill)
 {
     gate->expectOne();
     auto answer = std::make_shared<FirstAnswer>(gate);
@@ -261,7 +307,7 @@ void FirestoreRepository::_listen(const firestore::Query& query, Convert convert
             list.clear();
             list.append(std::move(converted));
             if (afterRefill)
-                afterRefill();
+                afterRefill(snapshot.metadata);
             _host.notifyListeners();
             answer->fulfil();
         }));
@@ -372,7 +418,7 @@ void FirestoreRepository::_listenEmployees(const QString& cafeId, FirstSnapshotG
     _listen<Employee>(
         _db.employees(cafeId), [](const QVariantMap& m) { return employeeFromMap(m); }, &VenueRecords::employees,
         [](Employee& e, const QString& id) { e.uid = id; }, gate,
-        [this] {
+        [this](const firestore::SnapshotMetadata& metadata) {
             VenueRecords& records = _host.records();
             // Edits made on other devices reach the signed-in user's own record.
             if (records.currentEmployee && records.currentEmployee->uid) {
@@ -383,7 +429,10 @@ void FirestoreRepository::_listenEmployees(const QString& cafeId, FirstSnapshotG
                     }
                 }
             }
-            records.employeesLoaded = true;
+            // An empty list opens the register without a PIN: an empty cache on a device that has not
+            // reached the server yet proves nothing, only the server's answer (or a record) does.
+            if (!metadata.fromCache || !records.employees.isEmpty())
+                records.employeesLoaded = true;
         });
 }
 

@@ -73,6 +73,9 @@ public:
     // The venue the signed-in user belongs to, or none (no owner document and no active
     // employee record). Database failures come back as the error.
     QCoro::Task<firestore::Result<std::optional<UserContext>>> resolveContext(QString uid, std::optional<QString> email);
+    // True for an account that a registration left without a venue: no employee record in any
+    // venue, and no owner document or one whose venue does not exist.
+    QCoro::Task<firestore::Result<bool>> isOwnerWithoutVenue(QString uid);
     // Binds the venue: settings, staff code, and one live listener per collection; completes when
     // every listener answered or the time limit passed. A failed venue read is returned.
     QCoro::Task<firestore::Error> bootstrap(QString cafeId);
@@ -165,11 +168,14 @@ public:
 private:
     QCoro::Task<firestore::Error> _loadCafeConfig(QString cafeId);
     QCoro::Task<firestore::Result<QString>> _assignCafeCode(QString cafeId);
+    // _assignCafeCode without a waiting caller; a failure is logged, and the next binding retries.
+    QCoro::Task<void> _claimCafeCodeLater(QString cafeId);
 
     void _startListeners(const QString& cafeId, FirstSnapshotGate* gate);
     template <class T, class Convert, class SetId>
     void _listen(const firestore::Query& query, Convert convert, QList<T> VenueRecords::*target, SetId setId,
-                 FirstSnapshotGate* gate, std::function<void()> afterRefill = {});
+                 FirstSnapshotGate* gate,
+                 std::function<void(const firestore::SnapshotMetadata&)> afterRefill = {});
     void _listenRawList(const firestore::CollectionReference& collection, QList<QVariantMap> VenueRecords::*target,
                         FirstSnapshotGate* gate, const QString& orderField = QStringLiteral("createdAt"),
                         bool descending = true);

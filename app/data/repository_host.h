@@ -84,4 +84,6 @@ public:
     virtual void notifyListeners() = 0;
     // Local time now; tests fix it.
     virtual QDateTime now() const = 0;
+    // The real time in microseconds since the epoch; tests fix it.
+    virtual qint64 microsSinceEpoch() const = 0;
 };

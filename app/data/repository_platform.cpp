@@ -64,8 +64,12 @@ QCoro::Task<std::optional<QString>> FirestoreRepository::uploadImageBytes(QByteA
 {
     if (!_cafeId || !_services.files)
         co_return std::nullopt;
-    const qint64 micros = _host.now().toMSecsSinceEpoch() * 1000;
-    const QString object = QStringLiteral("cafes/%1/products/%2.jpg").arg(*_cafeId).arg(micros);
+    // Microseconds and a random part: two uploads, also from two registers at one moment, never
+    // share a name and overwrite each other's picture.
+    const QString object = QStringLiteral("cafes/%1/products/%2-%3.jpg")
+                               .arg(*_cafeId)
+                               .arg(_host.microsSinceEpoch())
+                               .arg(firestore::newDocumentId());
     // The stored content type is JPEG whatever the picture's real format.
     co_return co_await _services.files->upload(object, bytes, QStringLiteral("image/jpeg"));
 }

@@ -76,7 +76,19 @@ public:
         return optionalInteger(key).value_or(0);
     }
 
+    // An amount or counter beyond ±2^53 cannot come from a peer's JavaScript client, and sums of
+    // such values would wrap: the document is malformed.
     std::optional<qint64> optionalInteger(const char* key)
+    {
+        const std::optional<qint64> number = anyInteger(key);
+        if (number && (*number > kLargestSafeInteger || *number < -kLargestSafeInteger)) {
+            fail(key, QStringLiteral("is beyond ±2^53"));
+            return std::nullopt;
+        }
+        return number;
+    }
+
+    std::optional<qint64> anyInteger(const char* key)
     {
         const QVariant value = _map.value(QLatin1String(key));
         if (isNullValue(value))
@@ -115,6 +127,16 @@ public:
     }
 
     double real(const char* key, double fallback)
+    {
+        const double number = anyReal(key, fallback);
+        if (std::fabs(number) > double(kLargestSafeInteger)) {
+            fail(key, QStringLiteral("is beyond ±2^53"));
+            return fallback;
+        }
+        return number;
+    }
+
+    double anyReal(const char* key, double fallback)
     {
         const QVariant value = _map.value(QLatin1String(key));
         if (isNullValue(value))
@@ -228,6 +250,9 @@ public:
         wrongKind(key, value, acceptText ? "an ISO-8601 text" : "a timestamp");
         return std::nullopt;
     }
+
+    // A value of the right kind that still cannot be used.
+    void refuse(const char* key, const QString& problem) { fail(key, problem); }
 
     // Problems found by a nested reader, reported under this document's key.
     void failNested(const char* key, const QString& error) { fail(key, error); }
@@ -694,6 +719,10 @@ FromMapResult<Shift> shiftFromMap(const QVariantMap& map, const QDateTime& now)
     s.openedBy = r.text("openedBy");
     s.openingCash = r.integer("openingCash", 0);
     s.closedAt = r.dateTime("closedAt", true, false);
+    // A closing time that is there but cannot be read must not turn a closed shift into the open one.
+    const QVariant closedAt = map.value(QStringLiteral("closedAt"));
+    if (!s.closedAt && closedAt.typeId() == QMetaType::QString && !closedAt.toString().trimmed().isEmpty())
+        r.refuse("closedAt", QStringLiteral("holds a time that cannot be read"));
     s.closedBy = r.optionalText("closedBy");
     s.countedCash = r.integer("countedCash", 0);
     s.expectedCash = r.integer("expectedCash", 0);

@@ -31,7 +31,13 @@ QCoro::Task<std::optional<QString>> connectSocket(QTcpSocket& socket, const QStr
                                                   std::chrono::milliseconds timeout,
                                                   const PrinterTimeLimit& timeLimit)
 {
-    const QHostAddress address(host);
+    // The address as the picker checked it: four decimal numbers go through our own reading, so
+    // leading zeros never turn into another (octal) host; anything else only as IPv6.
+    QHostAddress address;
+    if (const std::optional<quint32> ipv4 = dottedDecimalIpv4(host))
+        address = QHostAddress(*ipv4);
+    else if (host.contains(u':'))
+        address = QHostAddress(host);
     if (address.isNull())
         co_return QStringLiteral("Host not found");
     PrinterSignalWait wait;

@@ -22,6 +22,11 @@ private:
     QByteArray _utf8;
 };
 
+// The IPv4 address written as four dot-separated whole numbers 0..255, each read in decimal
+// (so "192.168.1.010" is host 10, never octal 8 as C's inet_aton would read it); none for any
+// other text. The address check and the connection both read addresses this way.
+std::optional<quint32> dottedDecimalIpv4(const QString& text);
+
 // A printer found on the network. The address is its identity: equality and hash use only `ip`.
 struct PrinterDevice {
     QString ip;

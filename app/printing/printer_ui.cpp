@@ -478,13 +478,14 @@ private:
     long _lastPercent = -1;
 };
 
-// Closes the loader and shows the outcome, when the screen that asked is still there.
+// Closes the loader (always: it sits over the window, not over the screen that asked, so it
+// would outlive that screen) and shows the outcome when the screen that asked is still there.
 void finishFeedback(const QPointer<QWidget>& context, const QPointer<QWidget>& loader,
     const std::optional<QString>& error, const QString& successText, const QString& errorPrefix)
 {
+    closeLoader(loader);
     if (!context)
         return;
-    closeLoader(loader);
     if (error)
         showToast(context, errorPrefix + *error, ToastStyle::danger());
     else
@@ -495,16 +496,7 @@ void finishFeedback(const QPointer<QWidget>& context, const QPointer<QWidget>& l
 
 bool looksLikeIp(const QString& text)
 {
-    const QStringList parts = text.split(u'.');
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const int value = part.toInt(&ok);
-        if (!ok || value < 0 || value > 255 || part.startsWith(u'+') || part.startsWith(u'-') || part.trimmed() != part)
-            return false;
-    }
-    return true;
+    return dottedDecimalIpv4(text).has_value();
 }
 
 QCoro::Task<void> printReceiptWithFeedback(QWidget* contextWidget, ReceiptData receipt, PrinterPickerOptions options)

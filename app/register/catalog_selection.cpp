@@ -121,12 +121,14 @@ int productsWithBarcode(const QList<Product>& products)
     return count;
 }
 
-QString promotionsChipText(const QList<QVariantMap>& promotions)
+QString promotionsChipText(const QList<QVariantMap>& promotions, CatalogLayout layout)
 {
     for (const QVariantMap& promotion : promotions) {
         if (promotion.value(QStringLiteral("active")).toBool())
             return QStringLiteral("Акция «") + promotion.value(QStringLiteral("name")).toString() +
                    QStringLiteral("» активна, но к чеку сама не применяется");
     }
+    if (layout == CatalogLayout::Narrow)
+        return QStringLiteral("Активных акций нет — создайте в «Ещё → Маркетинг»");
     return QStringLiteral("Активных акций нет — создайте в разделе «Маркетинг»");
 }

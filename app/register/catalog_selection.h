@@ -55,4 +55,6 @@ int productsWithBarcode(const QList<Product>& products);
 // The message of the "Акции" chip: the first active promotion, or that none is active. No price
 // rule of the check applies a promotion, so the text says that the promotion is not taken off
 // the check by itself.
-QString promotionsChipText(const QList<QVariantMap>& promotions);
+// The desktop catalogue sends the owner to "Маркетинг", the narrow one to "Ещё → Маркетинг".
+enum class CatalogLayout { Desktop, Narrow };
+QString promotionsChipText(const QList<QVariantMap>& promotions, CatalogLayout layout = CatalogLayout::Desktop);

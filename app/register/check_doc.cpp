@@ -75,7 +75,7 @@ qint64 CheckDoc::subtotal() const
 {
     qint64 total = 0;
     for (const CheckLine& entry : lines)
-        total += entry.total();
+        total = saturatingAdd(total, entry.total());
     return total;
 }
 
@@ -84,7 +84,7 @@ qint64 CheckDoc::discountableSubtotal() const
     qint64 total = 0;
     for (const CheckLine& entry : lines)
         if (!entry.product.noDiscount)
-            total += entry.total();
+            total = saturatingAdd(total, entry.total());
     return total;
 }
 
@@ -173,7 +173,7 @@ qint64 CheckDoc::costTotal() const
 {
     qint64 total = 0;
     for (const CheckLine& entry : lines)
-        total += roundedProduct(entry.product.cost, entry.qty);
+        total = saturatingAdd(total, roundedProduct(entry.product.cost, entry.qty));
     return total;
 }
 

@@ -79,6 +79,8 @@ public:
     // "1:05": the time spent at the table.
     QString sittingLabel(const QDateTime& now) const;
     qint64 dueFor(const AppState& app) const;
+    // Something to pay: lines, or a charge without them (the hourly rent of a table).
+    bool isPayableFor(const AppState& app) const { return !lines.isEmpty() || dueFor(app) > 0; }
     qint64 costTotal() const;
 
 private:

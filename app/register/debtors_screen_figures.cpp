@@ -6,7 +6,7 @@ qint64 totalOf(const QList<Client>& debtors)
 {
     qint64 total = 0;
     for (const Client& client : debtors)
-        total += client.debt;
+        total = saturatingAdd(total, client.debt);
     return total;
 }
 

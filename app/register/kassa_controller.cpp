@@ -282,7 +282,7 @@ std::optional<Receipt> KassaController::completePayment(CheckId checkId, qint64 
                                                         const QString& paymentLabel, qint64 due)
 {
     const CheckDoc* paid = check(checkId);
-    if (_disposed || !paid || paid->lines.isEmpty())
+    if (_disposed || !paid || !paid->isPayableFor(_app))
         return std::nullopt;
     const CheckDoc sold = *paid;  // the list may change while the state notifies
 

@@ -116,7 +116,7 @@ qint64 PaymentModel::paid() const
 {
     qint64 total = 0;
     for (qint64 amount : _amounts)
-        total += amount;
+        total = saturatingAdd(total, amount);
     return total;
 }
 

@@ -207,7 +207,7 @@ Receipt bookSale(AppState& app, const CheckDoc& check, std::optional<Employee>& 
         if (bonus > 0)
             target.bonus -= bonus;
         if (debt > 0)
-            target.debt += debt;
+            target.debt = saturatingAdd(target.debt, debt);
         // Earned on the whole due, also the part paid with bonus or on debt.
         target.bonus += bonusEarned;
     }
@@ -216,12 +216,12 @@ Receipt bookSale(AppState& app, const CheckDoc& check, std::optional<Employee>& 
 
     if (client) {
         Client& target = listed ? *listed : *client;
-        target.totalSpent += due;
+        target.totalSpent = saturatingAdd(target.totalSpent, due);
         client = target;
     }
 
     const int hour = now.time().hour();
-    app.hourlyRevenue[hour] += due;
+    app.hourlyRevenue[hour] = saturatingAdd(app.hourlyRevenue[hour], due);
     app.weekdayRevenue.add(weekdayName(now.date()), due);
     app.charts[QStringLiteral("day")].values[std::clamp(hour - 9, 0, 11)] += due;
     app.charts[QStringLiteral("week")].values[6] += due;

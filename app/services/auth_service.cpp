@@ -2,6 +2,8 @@
 
 #include "cloud/auth/staff_email.h"
 
+#include <QDebug>
+
 AuthService::AuthService(AuthBackend* backend, QObject* parent) : QObject(parent), backend_(backend)
 {
     if (backend_)
@@ -43,14 +45,22 @@ QCoro::Task<AuthResult<UserCredential>> AuthService::registerOwner(QString email
 {
     if (!backend_)
         co_return AuthResult<UserCredential>{{}, unavailable()};
+    verificationSent_ = false;
     const QString trimmed = email.trimmed();
     AuthResult<UserCredential> created = co_await backend_->createUserWithEmailAndPassword(trimmed, password);
     if (!created.ok() || !created.value.user)
         co_return created;
     const AuthError sent = co_await backend_->sendEmailVerification();
-    if (!sent.ok())
-        co_return AuthResult<UserCredential>{{}, sent};
+    if (sent.ok())
+        verificationSent_ = backend_->sendsEmail();
+    else
+        qWarning().noquote() << "verification e-mail not sent:" << sent.code;
     co_return created;
+}
+
+bool AuthService::sendsEmail() const
+{
+    return backend_ && backend_->sendsEmail();
 }
 
 QCoro::Task<AuthError> AuthService::sendPasswordReset(QString email)

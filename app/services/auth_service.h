@@ -22,9 +22,13 @@ public:
 
     QCoro::Task<AuthResult<UserCredential>> signInOwner(QString email, QString password);
     QCoro::Task<AuthResult<UserCredential>> signInEmployee(QString login, QString cafeId, QString password);
-    // Creates the owner's account (signed in at once), then sends the address-verification
-    // e-mail; a failure of the sending fails the whole call although the account exists.
+    // Creates the owner's account (signed in at once), then asks for the address-verification
+    // e-mail. The account exists either way, so a failure of the sending does not fail the call:
+    // verificationSent() tells whether the e-mail went out.
     QCoro::Task<AuthResult<UserCredential>> registerOwner(QString email, QString password);
+    bool verificationSent() const { return verificationSent_; }
+    // Whether verification and password-reset e-mails are really sent (not in embedded mode).
+    bool sendsEmail() const;
     QCoro::Task<AuthError> sendPasswordReset(QString email);
     QCoro::Task<void> signOut();
 
@@ -41,5 +45,6 @@ private:
     static AuthError unavailable();
 
     AuthBackend* backend_;
+    bool verificationSent_ = false;
     AuthStateRegistration stateRegistration_;
 };

@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -47,13 +48,18 @@ QString shortDateTime(const QDateTime& moment)
     return moment.toString(QStringLiteral("dd.MM HH:mm"));
 }
 
+QVariantMap AppState::_defaultCafeInfo()
+{
+    return {{QStringLiteral("name"), QStringLiteral("Моё заведение")},
+            {QStringLiteral("spot"), QString()},
+            {QStringLiteral("address"), QString()},
+            {QStringLiteral("currency"), QStringLiteral("СУМ")},
+            {QStringLiteral("timezone"), QStringLiteral("Asia/Samarkand")}};
+}
+
 AppState::AppState(PlatformServices services, QObject* parent) : QObject(parent), _services(services)
 {
-    cafeInfo = {{QStringLiteral("name"), QStringLiteral("Моё заведение")},
-                {QStringLiteral("spot"), QString()},
-                {QStringLiteral("address"), QString()},
-                {QStringLiteral("currency"), QStringLiteral("СУМ")},
-                {QStringLiteral("timezone"), QStringLiteral("Asia/Samarkand")}};
+    cafeInfo = _defaultCafeInfo();
     financeCategories = {QStringLiteral("Продажи"),
                          QStringLiteral("Аренда"),
                          QStringLiteral("Зарплата"),
@@ -171,6 +177,14 @@ const Employee& AppState::currentUser() const
     return guestOwner();
 }
 
+qint64 AppState::microsSinceEpoch() const
+{
+    if (_microClock)
+        return _microClock();
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 bool AppState::isFirestore() const
 {
     return cafeId.has_value() && _bound();
@@ -180,11 +194,9 @@ void AppState::applyCafe(const Cafe& cafe)
 {
     cafeInfo.insert(QStringLiteral("name"), cafe.name);
     cafeInfo.insert(QStringLiteral("code"), cafe.code.value_or(QString()));
-    // An empty spot or address keeps what was shown so far.
-    if (!cafe.spot.isEmpty())
-        cafeInfo.insert(QStringLiteral("spot"), cafe.spot);
-    if (!cafe.address.isEmpty())
-        cafeInfo.insert(QStringLiteral("address"), cafe.address);
+    // A venue without a spot or address shows and prints none, never the previous venue's.
+    cafeInfo.insert(QStringLiteral("spot"), cafe.spot);
+    cafeInfo.insert(QStringLiteral("address"), cafe.address);
     cafeInfo.insert(QStringLiteral("currency"), cafe.currency);
     cafeInfo.insert(QStringLiteral("timezone"), cafe.timezone);
     serviceFeePct = cafe.serviceFeePct;

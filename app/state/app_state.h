@@ -25,6 +25,8 @@
 #include <qcoro/qcorotask.h>
 
 using Clock = std::function<QDateTime()>;
+// Microseconds since the epoch (staff codes and object names need more than milliseconds).
+using MicroClock = std::function<qint64()>;
 
 // One revenue chart: fixed title and labels, values overwritten slot by slot.
 struct ChartSeries {
@@ -108,6 +110,8 @@ public:
     bool sessionUnlocked = false;
     std::optional<QString> cafeId;
     std::optional<QString> authError;
+    // After a registration: whether the address-verification e-mail went out.
+    bool verificationMailSent = false;
     bool authBusy = false;
     bool restoring = true;
 
@@ -121,6 +125,8 @@ public:
 
     void setClock(Clock clock) { _clock = std::move(clock); }
     QDateTime now() const override { return _clock ? _clock() : QDateTime::currentDateTime(); }
+    void setMicroClock(MicroClock clock) { _microClock = std::move(clock); }
+    qint64 microsSinceEpoch() const override;
 
     // --- Derived values ---------------------------------------------------------------------
 
@@ -260,6 +266,9 @@ public:
     QCoro::Task<void> logout();
     void lock();
     QCoro::Task<void> loadKassaPrefs();
+    // A value kept in this device's preferences (outlives the program); invalid when absent.
+    QVariant devicePreference(const QString& key) const;
+    void setDevicePreference(const QString& key, const QVariant& value);
     void setHourlyRentEnabled(bool value);
     void setAskGuests(bool value);
     QCoro::Task<void> _setWasSignedIn(bool value);
@@ -306,6 +315,7 @@ private:
 
     PlatformServices _services;
     Clock _clock;
+    MicroClock _microClock;
     FirestoreRepository* _repo = nullptr;
     // The shift opened here while its create is not yet acknowledged, with the counters, the
     // repayments and the close that were made in it meanwhile and are not stored yet.
@@ -323,6 +333,12 @@ private:
     QCoro::Task<firestore::Error> _bindForAttempt(QString uid, std::optional<QString> signInName, quint64 attempt);
     QCoro::Task<firestore::Error> _bindVenue(QString cafeId, quint64 attempt);
     std::unique_ptr<QSettings> _preferences() const;
+    // Signs the account in with this password and answers its id when a registration left it
+    // without a venue; otherwise signs it out again and answers none.
+    QCoro::Task<std::optional<QString>> _ownerWithoutVenue(QString email, QString password);
+    // No venue bound, nobody signed in to the register, no venue information kept.
+    void _unbind();
+    static QVariantMap _defaultCafeInfo();
     void _writeSwitchesToCafe();
 
     SessionTimeLimits _sessionLimits;

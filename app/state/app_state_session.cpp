@@ -19,6 +19,11 @@ const QString kLoadFailed = QStringLiteral("Не удалось загрузит
 const QString kCreateFailed = QStringLiteral("Не удалось создать заведение. Проверьте соединение.");
 const QString kNoCafe = QStringLiteral("Кафе не найдено или доступ отключён");
 const QString kSignInFailed = QStringLiteral("Ошибка входа");
+const QString kUnfinishedRegistration =
+    QStringLiteral("Регистрация не завершена: заведение не создано. Зарегистрируйтесь ещё раз с тем же e-mail "
+                   "и паролем — заведение будет создано.");
+const QString kNoMailHere = QStringLiteral("Письмо не отправлено: эта касса работает без облачного проекта и писем "
+                                           "не отправляет. Пароль владелец меняет в настройках.");
 
 // What a binding of an attempt that is no longer the newest reports.
 firestore::Error supersededError()
@@ -113,8 +118,18 @@ QCoro::Task<firestore::Error> AppState::_bindForAttempt(QString uid, std::option
         co_return context.error;
     if (!_isNewestAttempt(attempt))
         co_return supersededError();
-    if (!context.value) {
-        authError = kNoCafe;
+    // An owner whose registration stopped before the venue existed is told how to finish it.
+    bool unfinished = false;
+    if (!context.value || context.value->isOwner) {
+        auto withoutVenue = co_await repo().isOwnerWithoutVenue(uid);
+        if (!self)
+            co_return supersededError();
+        if (!_isNewestAttempt(attempt))
+            co_return supersededError();
+        unfinished = withoutVenue.ok() && withoutVenue.value;
+    }
+    if (!context.value || unfinished) {
+        authError = unfinished ? kUnfinishedRegistration : kNoCafe;
         co_await auth().signOut();
         if (!self)
             co_return supersededError();
@@ -132,8 +147,12 @@ QCoro::Task<firestore::Error> AppState::_bindForAttempt(QString uid, std::option
     const firestore::Error bound = co_await _bindVenue(found.cafeId, attempt);
     if (!self)
         co_return supersededError();
-    if (!bound.ok())
+    if (!bound.ok()) {
+        // The venue could not be read: no register opens on lists that never loaded.
+        if (_isNewestAttempt(attempt))
+            _unbind();
         co_return bound;
+    }
 
     // Background work whose failures nobody sees.
     NotificationService::instance().subscribeForCafe(found.cafeId, found.isOwner);
@@ -227,7 +246,7 @@ QCoro::Task<std::optional<QString>> AppState::loginByEmail(QString email, QStrin
         co_return finish(kServerSilent);
     if (!bound->ok()) {
         qDebug().noquote() << "loginByEmail xato: " + bound->toString();
-        co_return finish(QStringLiteral("Ошибка входа: ") + bound->toString());
+        co_return finish(kLoadFailed);
     }
     co_return finish(std::nullopt);
 }
@@ -299,11 +318,25 @@ QCoro::Task<std::optional<QString>> AppState::registerCafe(QString cafeName, QSt
         co_return std::nullopt;
     if (!created)
         co_return finish(kServerSilent);
-    if (!created->ok())
+    QString uid;
+    verificationMailSent = created->ok() && auth().verificationSent();
+    if (created->ok()) {
+        if (!created->value.user)
+            co_return finish(kCreateFailed);
+        uid = created->value.user->uid;
+    } else if (created->error.code == QLatin1String("email-already-in-use")) {
+        // A registration that stopped after the account was made is completed with the same
+        // e-mail and password; any other account keeps its address taken.
+        auto unfinished = co_await awaitWithin(_ownerWithoutVenue(email, password), _sessionLimits.step,
+                                               _sessionLimits.sleep);
+        if (!self || !_isNewestAttempt(attempt))
+            co_return std::nullopt;
+        if (!unfinished || !*unfinished)
+            co_return finish(_mapAuthError(created->error));
+        uid = **unfinished;
+    } else {
         co_return finish(_mapAuthError(created->error));
-    if (!created->value.user)
-        co_return finish(kCreateFailed);
-    const QString uid = created->value.user->uid;
+    }
 
     auto provisioned = co_await awaitWithin(repo().provisionOwnerAndCafe(cafeName, email, ownerName, pin, uid),
                                             _sessionLimits.step, _sessionLimits.sleep);
@@ -324,6 +357,24 @@ QCoro::Task<std::optional<QString>> AppState::registerCafe(QString cafeName, QSt
     if (!bound->ok())
         co_return finish(kCreateFailed);
     co_return finish(std::nullopt);
+}
+
+QCoro::Task<std::optional<QString>> AppState::_ownerWithoutVenue(QString email, QString password)
+{
+    QPointer<AppState> self(this);
+    const auto signedIn = co_await auth().signInOwner(email, password);
+    if (!self)
+        co_return std::nullopt;
+    if (!signedIn.ok() || !signedIn.value.user)
+        co_return std::nullopt;
+    const QString uid = signedIn.value.user->uid;
+    const auto withoutVenue = co_await repo().isOwnerWithoutVenue(uid);
+    if (!self)
+        co_return std::nullopt;
+    if (withoutVenue.ok() && withoutVenue.value)
+        co_return uid;
+    co_await auth().signOut();
+    co_return std::nullopt;
 }
 
 std::optional<QString> AppState::loginByPin(const QString& pin)
@@ -349,6 +400,8 @@ QCoro::Task<std::optional<QString>> AppState::resetPassword(QString email)
 {
     if (email.trimmed().isEmpty())
         co_return QStringLiteral("Введите e-mail");
+    if (!auth().sendsEmail())
+        co_return kNoMailHere;
     const AuthError error = co_await auth().sendPasswordReset(email);
     if (error.ok())
         co_return std::nullopt;
@@ -395,9 +448,18 @@ QCoro::Task<void> AppState::logout()
     co_await _setWasSignedIn(false);
     if (!self)
         co_return;
+    _unbind();
+    emit changed();
+}
+
+void AppState::_unbind()
+{
+    if (repo().isBound())
+        repo().dispose();
     currentEmployee.reset();
     cafeId.reset();
-    emit changed();
+    // The next venue never shows this one's name, address or code.
+    cafeInfo = _defaultCafeInfo();
 }
 
 void AppState::lock()
@@ -417,6 +479,19 @@ QCoro::Task<void> AppState::loadKassaPrefs()
     hourlyRentEnabled = preferences->value(kHourlyRent, true).toBool();
     askGuests = preferences->value(kAskGuests, true).toBool();
     emit changed();
+}
+
+QVariant AppState::devicePreference(const QString& key) const
+{
+    const auto preferences = _preferences();
+    return preferences->status() == QSettings::NoError ? preferences->value(key) : QVariant();
+}
+
+void AppState::setDevicePreference(const QString& key, const QVariant& value)
+{
+    const auto preferences = _preferences();
+    preferences->setValue(key, value);
+    preferences->sync();
 }
 
 void AppState::setHourlyRentEnabled(bool value)

@@ -175,7 +175,7 @@ void addToSeries(QMap<QString, ChartSeries>& charts, const QString& key, const q
         return;
     QList<qint64>& values = series->values;
     for (qsizetype i = 0; i < std::min(count, values.size()); ++i)
-        values[i] += sums[i];
+        values[i] = saturatingAdd(values[i], sums[i]);
 }
 
 }  // namespace
@@ -218,23 +218,24 @@ void AppState::recomputeStatsFromReceipts()
         const qint64 age = moment.date().daysTo(today);
         if (age < 0 || age > 29)
             continue;
-        byAge[age] += receipt.sum;
+        byAge[age] = saturatingAdd(byAge[age], receipt.sum);
         if (age != 0)
             continue;
 
-        revenue += receipt.sum;
-        profit += receipt.profit;
+        revenue = saturatingAdd(revenue, receipt.sum);
+        profit = saturatingAdd(profit, receipt.profit);
         checks += 1;
-        byHour[std::max(0, moment.time().hour())] += receipt.sum;  // only a broken clock has no hour
+        const int hour = std::max(0, moment.time().hour());  // only a broken clock has no hour
+        byHour[hour] = saturatingAdd(byHour[hour], receipt.sum);
         if (!receipt.payCash) {
             const int tender = tenderOfLabel(receipt.payment);
             if (tender >= 0)
-                byTender[tender] += receipt.sum;
+                byTender[tender] = saturatingAdd(byTender[tender], receipt.sum);
         } else {
-            byTender[Cash] += *receipt.payCash;
-            byTender[Card] += receipt.payCard.value_or(0);
-            byTender[Bonus] += receipt.payBonus.value_or(0);
-            byTender[Debt] += receipt.payDebt.value_or(0);
+            byTender[Cash] = saturatingAdd(byTender[Cash], *receipt.payCash);
+            byTender[Card] = saturatingAdd(byTender[Card], receipt.payCard.value_or(0));
+            byTender[Bonus] = saturatingAdd(byTender[Bonus], receipt.payBonus.value_or(0));
+            byTender[Debt] = saturatingAdd(byTender[Debt], receipt.payDebt.value_or(0));
         }
         best.addItems(receipt.items);
     }
@@ -250,8 +251,8 @@ void AppState::recomputeStatsFromReceipts()
     std::array<qint64, 12> daySeries{};
     for (int hour = 0; hour < 24; ++hour) {
         if (hour < hourlyRevenue.size())
-            hourlyRevenue[hour] += byHour[hour];
-        daySeries[daySlot(hour)] += byHour[hour];
+            hourlyRevenue[hour] = saturatingAdd(hourlyRevenue[hour], byHour[hour]);
+        daySeries[daySlot(hour)] = saturatingAdd(daySeries[daySlot(hour)], byHour[hour]);
     }
     std::array<qint64, 7> weekSeries{};
     for (int age = 0; age <= 6; ++age) {

@@ -3,6 +3,8 @@
 // Whole-number totals under fixed keys that keep their order (weekdays, tenders, the day's
 // figures). Keys are never added or removed after construction; values are overwritten.
 
+#include "app/models.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,7 @@ public:
             if (entry.first == key)
                 entry.second = value;
     }
-    void add(const QString& key, qint64 delta) { set(key, value(key) + delta); }
+    void add(const QString& key, qint64 delta) { set(key, saturatingAdd(value(key), delta)); }
     void zero()
     {
         for (auto& entry : _entries)

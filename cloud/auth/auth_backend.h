@@ -56,6 +56,9 @@ public:
     virtual QCoro::Task<AuthResult<UserCredential>> signInWithEmailAndPassword(QString email, QString password) = 0;
     virtual QCoro::Task<AuthResult<UserCredential>> createUserWithEmailAndPassword(QString email, QString password) = 0;
 
+    // Whether the two calls below really send an e-mail (a register without a cloud project has
+    // no mail server: there they complete and send nothing).
+    virtual bool sendsEmail() const { return true; }
     // The address-verification e-mail for the current user, and the password-reset e-mail.
     virtual QCoro::Task<AuthError> sendEmailVerification() = 0;
     virtual QCoro::Task<AuthError> sendPasswordResetEmail(QString email) = 0;

@@ -27,6 +27,8 @@ public:
     AuthStateRegistration addAuthStateListener(AuthStateCallback callback) override;
     QCoro::Task<AuthResult<UserCredential>> signInWithEmailAndPassword(QString email, QString password) override;
     QCoro::Task<AuthResult<UserCredential>> createUserWithEmailAndPassword(QString email, QString password) override;
+    // A register has no mail server: both calls below complete and send nothing.
+    bool sendsEmail() const override { return false; }
     QCoro::Task<AuthError> sendEmailVerification() override;
     QCoro::Task<AuthError> sendPasswordResetEmail(QString email) override;
     void signOut() override;

@@ -2,6 +2,7 @@
 
 #include "cloud/auth/background_task.h"
 #include "cloud/auth/password_hash.h"
+#include "cloud/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -75,7 +76,8 @@ bool LocalAccounts::open(const QString& file, QString* error)
         return false;
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
-    const bool existed = QFileInfo::exists(file);
+    // The file holds password hashes: for the user only, before anything is written to it.
+    privatefiles::makeFile(file);
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {
@@ -85,9 +87,6 @@ bool LocalAccounts::open(const QString& file, QString* error)
         db_ = nullptr;
         return false;
     }
-    // The file holds password hashes: for the user only.
-    if (!existed)
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     sqlite3_busy_timeout(db_, 5000);
     const char* schema =
         "PRAGMA journal_mode=WAL;"

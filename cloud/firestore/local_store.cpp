@@ -2,6 +2,7 @@
 
 #include "cloud/firestore/api/resource_path.h"
 #include "cloud/firestore/value_codec.h"
+#include "cloud/private_files.h"
 
 namespace firestore {
 
@@ -62,6 +63,12 @@ ErrorCode codeFor(int rc)
 
 std::unique_ptr<LocalStore> LocalStore::open(const QString& databaseFile, Error* error)
 {
+    // The venue's data (PIN hashes, client phones) is the user's only; SQLite gives its -wal and
+    // -shm files the mode of the database file.
+    privatefiles::makeFile(databaseFile);
+    for (const char* companion : {"-wal", "-shm"})
+        if (QFileInfo::exists(databaseFile + QLatin1String(companion)))
+            privatefiles::makeFile(databaseFile + QLatin1String(companion));
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<LocalStore> store(new LocalStore(db, databaseFile));

@@ -1,5 +1,6 @@
 #include "cloud/storage/embedded_file_storage.h"
 
+#include "cloud/private_files.h"
 #include "cloud/storage/object_path.h"
 
 #include <QDir>
@@ -18,11 +19,13 @@ QCoro::Task<std::optional<QString>> EmbeddedFileStorage::upload(QString objectPa
     if (!isSafeObjectPath(objectPath))
         co_return std::nullopt;
     const QString path = QDir(root_).absoluteFilePath(objectPath);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!privatefiles::makeFolder(QFileInfo(path).absolutePath()))
         co_return std::nullopt;
-    // Written whole or not at all: a half-written picture never replaces a good one.
+    // Written whole or not at all: a half-written picture never replaces a good one. Like the
+    // rest of the data folder, for the user only.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privatefiles::kFile) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         co_return std::nullopt;
     co_return QDir::cleanPath(path);
 }

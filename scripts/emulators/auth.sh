@@ -7,8 +7,8 @@ tolmaro_start_auth_emulator() {
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   firebase="$root/third_party/npm/node_modules/.bin/firebase"
   if [ ! -x "$firebase" ]; then
-    echo "auth emulator: $firebase is missing; tests that need it are skipped" >&2
-    return 0
+    emulator_unavailable "auth emulator: $firebase is missing; tests that need it are skipped"
+    return
   fi
   dir=$(mktemp -d "${EMULATOR_STATE:-/tmp}/auth.XXXXXX")
   port=$("$root/scripts/emulators/free_port")

@@ -1,7 +1,8 @@
 # Sourced by scripts/test: starts the Cloud Firestore emulator of the Google Cloud SDK on
 # 127.0.0.1 in its own process group, waits until it serves, and exports
 # FIRESTORE_EMULATOR_HOST=127.0.0.1:PORT for the tests. Without gcloud or its Firestore emulator it
-# warns and exports nothing; the tests that need the emulator then skip.
+# warns and exports nothing, and the tests that need the emulator skip; with
+# TOLMARO_REQUIRE_EMULATORS=1 (CI) that fails instead (emulator_unavailable, scripts/test).
 # shellcheck shell=bash
 
 tolmaro_start_firestore_emulator() {
@@ -9,18 +10,17 @@ tolmaro_start_firestore_emulator() {
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
   if ! gcloud_bin=$(command -v gcloud); then
-    echo "WARNING: gcloud is not installed; the Cloud Firestore emulator tests will be skipped." >&2
-    return 0
+    emulator_unavailable "WARNING: gcloud is not installed; the Cloud Firestore emulator tests will be skipped."
+    return
   fi
   sdk_root=$(dirname "$(dirname "$(readlink -f "$gcloud_bin")")")
   if [ ! -e "$sdk_root/platform/cloud-firestore-emulator/cloud_firestore_emulator" ]; then
-    echo "WARNING: the Cloud Firestore emulator of gcloud is not installed" \
-         "(google-cloud-cli-firestore-emulator); its tests will be skipped." >&2
-    return 0
+    emulator_unavailable "WARNING: the Cloud Firestore emulator of gcloud is not installed (google-cloud-cli-firestore-emulator); its tests will be skipped."
+    return
   fi
   if ! command -v java >/dev/null; then
-    echo "WARNING: Java is not installed; the Cloud Firestore emulator tests will be skipped." >&2
-    return 0
+    emulator_unavailable "WARNING: Java is not installed; the Cloud Firestore emulator tests will be skipped."
+    return
   fi
 
   if [ -z "${EMULATOR_STATE:-}" ]; then
@@ -39,15 +39,15 @@ tolmaro_start_firestore_emulator() {
   waited=0
   until grep -q "Dev App Server is now running" "$log" 2>/dev/null; do
     if ! kill -0 "$pid" 2>/dev/null; then
-      echo "WARNING: the Cloud Firestore emulator stopped while starting; its tests will be skipped." >&2
       tail -n 20 "$log" >&2 || true
-      return 0
+      emulator_unavailable "WARNING: the Cloud Firestore emulator stopped while starting; its tests will be skipped."
+      return
     fi
     if [ "$waited" -ge 90 ]; then
-      echo "WARNING: the Cloud Firestore emulator did not start within 90 s; its tests will be skipped." >&2
       tail -n 20 "$log" >&2 || true
       kill -TERM -- "-$pid" 2>/dev/null || true
-      return 0
+      emulator_unavailable "WARNING: the Cloud Firestore emulator did not start within 90 s; its tests will be skipped."
+      return
     fi
     sleep 1
     waited=$((waited + 1))

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,6 +123,44 @@ TEST(HostProcess, ArgumentsReachTheApplicationInOrder)
     EXPECT_EQ(QString::fromUtf8(services.readAll()).split(QLatin1Char('\n')),
               (QStringList{"document_db", "file_dialog", "auth", "cloud_core", "file_storage", "screen_info", "window_control",
                            "functions"}));
+}
+
+// The data folder is the user's only, also when an earlier version left it readable; a damaged
+// database is left as it was, and the owner is told what happened and what to do.
+TEST(HostProcess, ThePrivateDataFolderAndADamagedDatabaseLeftAlone)
+{
+    ProgramFolder folder(RECORDING_APP);
+    const QString data = folder.path(QStringLiteral("appdata"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/storage")));
+    const QString database = data + QStringLiteral("/tolmaro.db");
+    QFile damaged(database);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    const QByteArray garbage(8192, 'x');
+    damaged.write(garbage);
+    damaged.close();
+    const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::permissions(database) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(data, QFile::permissions(data) | open));
+
+    QProcess process;
+    folder.start(process);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    // Qt's group and others bits are 0x0077: none may remain on the folder or on any file.
+    EXPECT_EQ(int(QFile::permissions(data)) & 0x0077, 0);
+    EXPECT_EQ(int(QFile::permissions(data + QStringLiteral("/storage"))) & 0x0077, 0);
+    for (const QFileInfo& file : QDir(data).entryInfoList(QDir::Files | QDir::Hidden))
+        EXPECT_EQ(int(file.permissions()) & 0x0077, 0) << file.fileName().toStdString();
+
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), garbage);
+    QFile unavailable(folder.path(QStringLiteral("record.txt.unavailable")));
+    ASSERT_TRUE(unavailable.open(QIODevice::ReadOnly));
+    const QString reason = QString::fromUtf8(unavailable.readAll());
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("document_db: База данных "))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("повреждена"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("обратитесь в поддержку"))) << reason.toStdString();
 }
 
 TEST(HostProcess, NoArgumentsGiveAnEmptyList)

@@ -83,7 +83,18 @@ QCoro::Task<void> AppRuntime::start()
     });
     if (options_.prepareState)
         options_.prepareState(*state_);
-    state_->restoreSession();
+    // A database that could not be opened (damaged, or from a newer version) is shown to the
+    // owner with what to do; nothing signs in on top of it.
+    const QString storeName = QString::fromLatin1(firestore::DocumentStore::kServiceName);
+    const QString storeProblem = !services.documents && registry_ && registry_->names().contains(storeName)
+                                     ? registry_->unavailableReason(storeName)
+                                     : QString();
+    if (storeProblem.isEmpty()) {
+        state_->restoreSession();
+    } else {
+        state_->authError = storeProblem;
+        state_->restoring = false;
+    }
     state_->loadKassaPrefs();
     if (!navigator_)
         co_return;

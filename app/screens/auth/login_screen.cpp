@@ -484,7 +484,16 @@ QCoro::Task<void> LoginScreen::doRegister()
         err(state.authError.value_or(QStringLiteral("Ошибка регистрации")));
         co_return;
     }
-    showToast(this, QStringLiteral("Аккаунт создан. Подтвердите e-mail: письмо отправлено на ") + email,
+    // Only a mail that really went out is announced.
+    QString notice;
+    if (state.verificationMailSent)
+        notice = QStringLiteral("Аккаунт создан. Подтвердите e-mail: письмо отправлено на ") + email;
+    else if (!state.auth().sendsEmail())
+        notice = QStringLiteral("Аккаунт создан. Эта касса работает без облачного проекта: письмо для "
+                                "подтверждения e-mail не отправляется.");
+    else
+        notice = QStringLiteral("Аккаунт создан, но письмо для подтверждения e-mail не отправлено.");
+    showToast(this, notice,
               ToastStyle{AppTheme::color(AppTheme::tile), AppTheme::color(AppTheme::accent), Icons::markEmailRead});
 }
 

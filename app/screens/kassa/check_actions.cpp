@@ -39,7 +39,7 @@ void CheckActions::pay() const
     if (!_controller || !_panel)
         return;
     const CheckDoc& check = _controller->activeCheck();
-    if (check.lines.isEmpty())
+    if (!check.isPayableFor(*_app))
         return;
     if (_view)
         _view->setChecksOpen(false);

@@ -245,7 +245,7 @@ void KassaDesktop::openOrders()
 {
     _view.setChecksOpen(false);
     if (_controller)
-        openOrdersScreen(this, *_controller);
+        openOrdersScreen(this, *_controller, _options.printing);
 }
 
 void KassaDesktop::openFunctions()

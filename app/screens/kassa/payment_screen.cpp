@@ -782,7 +782,7 @@ RouteResult showPaymentScreen(QWidget* context, AppState& state, KassaController
 {
     const CheckDoc* check = controller.check(checkId);
     Navigator* navigator = context ? Navigator::of(context) : nullptr;
-    if (!check || check->lines.isEmpty() || !navigator) {
+    if (!check || !check->isPayableFor(state) || !navigator) {
         RouteResult none;
         none.complete(QVariant());
         return none;

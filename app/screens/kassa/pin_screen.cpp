@@ -20,6 +20,8 @@ namespace {
 
 constexpr Icons::Icon kKeyboardIcon = 0xe312;
 constexpr int kPinLength = 4;
+// The lock-out in the device preferences.
+const QString kLockoutKey = QStringLiteral("kassa.pinLockout");
 
 }  // namespace
 
@@ -64,6 +66,25 @@ void PinLockout::recordSuccess()
 {
     failures = 0;
     lockEnd.reset();
+}
+
+QVariantMap PinLockout::stored() const
+{
+    QVariantMap map{{QStringLiteral("failures"), failures}};
+    if (lockEnd)
+        map.insert(QStringLiteral("lockEnd"), lockEnd->toMSecsSinceEpoch());
+    return map;
+}
+
+void PinLockout::restore(const QVariantMap& map, const QDateTime& now)
+{
+    restored = true;
+    failures = std::max(0, map.value(QStringLiteral("failures")).toInt());
+    lockEnd.reset();
+    bool ok = false;
+    const qint64 end = map.value(QStringLiteral("lockEnd")).toLongLong(&ok);
+    if (ok && map.contains(QStringLiteral("lockEnd")))
+        lockEnd = std::min(QDateTime::fromMSecsSinceEpoch(end), now.addSecs(lockSecondsAfter(1000)));
 }
 
 // --- Entry ----------------------------------------------------------------------------------------
@@ -257,6 +278,12 @@ PinScreen::PinScreen(KassaController& controller, QWidget* parent, PinScheduler 
 
     connect(&controller, &KassaController::changed, this, &PinScreen::refresh);
     connect(&controller.app(), &AppState::changed, this, &PinScreen::refresh);
+    // A lock from before a restart still holds, and one that runs shows its countdown at once.
+    AppState& app = controller.app();
+    if (!PinLockout::shared().restored)
+        PinLockout::shared().restore(app.devicePreference(kLockoutKey).toMap(), app.now());
+    if (_entry.lockout().isLocked(app.now()))
+        startLockTicker();
     refresh();
 }
 
@@ -308,8 +335,11 @@ void PinScreen::submit()
         return;
     QPointer<PinScreen> self(this);
     KassaController* controller = _controller;
+    AppState& app = controller->app();
     const PinEntry::Outcome outcome = _entry.submit(
-        controller->app().now(), [controller](const QString& pin) { return controller->tryLogin(pin); });
+        app.now(), [controller](const QString& pin) { return controller->tryLogin(pin); });
+    if (outcome != PinEntry::Outcome::Locked)
+        app.setDevicePreference(kLockoutKey, _entry.lockout().stored());
     if (!self)
         return;  // the register replaced this screen on success
     switch (outcome) {

@@ -3,11 +3,13 @@
 // The register's lock screen: a cashier types a four-digit PIN on the keypad or the keyboard.
 // A matching active employee becomes the cashier; wrong PINs turn the dots red and shake them,
 // and from the fifth failure in a row entry is locked for a growing time. The failure count and
-// the lock outlive the screen (one lock-out for the whole program run) and are never stored.
+// the lock outlive the screen and the program: they are kept in the device preferences, so a
+// restart does not lift a lock.
 
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -32,6 +34,12 @@ struct PinLockout {
     void recordSuccess();
     // 5 × 2^min(n − 5, 6) seconds, at most 300, for the n-th failure from the fifth on; 0 before.
     static qint64 lockSecondsAfter(int failures);
+
+    // The form kept in the device preferences, and taking it back (once per program run; a lock
+    // end more than the longest lock ahead of `now`, after a clock change, is cut to that).
+    QVariantMap stored() const;
+    void restore(const QVariantMap& stored, const QDateTime& now);
+    bool restored = false;
 };
 
 // The entry of the PIN screen without the screen: the digits typed, the error flag and the rules

@@ -69,8 +69,8 @@ void lockRegister(AppState& app, KassaController& controller)
     app.lock();
 }
 
-void openOrdersScreen(QWidget* context, KassaController& controller)
+void openOrdersScreen(QWidget* context, KassaController& controller, PrinterPickerOptions printing)
 {
     if (Navigator* navigator = Navigator::of(context))
-        navigator->push(new OrdersScreen(controller, 1));
+        navigator->push(new OrdersScreen(controller, 1, nullptr, std::move(printing)));
 }

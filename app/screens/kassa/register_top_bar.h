@@ -3,6 +3,8 @@
 // The pieces of the dark top bar that both register layouts draw (its buttons and the cashier
 // button with the status dot) and what those buttons do.
 
+#include "app/printing/printer_ui.h"
+
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -23,5 +25,5 @@ HoverBox* cashierButton(const QString& name, QColor dot, int inset, int spacing,
 // which may be gone when this returns.
 void lockRegister(AppState& app, KassaController& controller);
 
-// The orders page, pushed over the register.
-void openOrdersScreen(QWidget* context, KassaController& controller);
+// The orders page, pushed over the register; receipt copies print through `printing`.
+void openOrdersScreen(QWidget* context, KassaController& controller, PrinterPickerOptions printing = {});

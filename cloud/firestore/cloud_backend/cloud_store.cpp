@@ -207,7 +207,13 @@ QCoro::Task<Result<DocumentSnapshot>> CloudStore::getDocument(QString path)
     }
     if (!*alive)
         co_return Result<DocumentSnapshot>{{}, closedError()};
-    co_return viewDocument(path, true);
+    Result<DocumentSnapshot> cached = viewDocument(path, true);
+    // The cache keeps no record of documents the server said were missing: a document it does not
+    // hold (and no pending write of ours decides) is unknown offline, not known to be missing.
+    if (cached.ok() && !cached.value.exists && !cached.value.metadata.hasPendingWrites)
+        co_return Result<DocumentSnapshot>{
+            {}, Error{ErrorCode::Unavailable, QStringLiteral("%1 is not in the offline cache and the server cannot be reached").arg(path)}};
+    co_return cached;
 }
 
 QCoro::Task<Result<QuerySnapshot>> CloudStore::runQuery(QuerySpec query)

@@ -52,6 +52,20 @@ TEST(RoundedProduct, RoundsTheExactProductHalfAwayFromZero)
         EXPECT_EQ(roundedProduct(c.amount, c.factor), c.result) << c.amount << " × " << c.factor;
 }
 
+TEST(SaturatingAdd, HoldsAtTheRangeInsteadOfWrapping)
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    const struct {
+        qint64 a, b, sum;
+    } cases[] = {
+        {2, 3, 5}, {most, 1, most}, {most, most, most}, {least, -1, least}, {least, least, least},
+        {most, least, -1}, {kLargestSafeInteger, kLargestSafeInteger, 2 * kLargestSafeInteger},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
 TEST(RoundedQuotient, RoundsHalfAwayFromZero)
 {
     struct Case {

@@ -192,7 +192,7 @@ TEST(Serializers, EveryRecordReadsBackAsWritten)
              return roundTrips(c, cafeToMap, [](const QVariantMap& m) { return cafeFromMap(QStringLiteral("x"), m); });
          }},
         {"extreme integers", [] {
-             Supplier s{std::numeric_limits<qint64>::max(), {}, {}, std::numeric_limits<qint64>::min(), 0, -1};
+             Supplier s{kLargestSafeInteger, {}, {}, -kLargestSafeInteger, 0, -1};
              return roundTrips(s, supplierToMap, supplierFromMap);
          }},
     };
@@ -409,8 +409,9 @@ TEST(Serializers, ReadersAreLenientExactlyWhereDocumentsMayDiffer)
         {"price as int", with({{"price", 5}}), productPrice, qint64(5)},
         {"price as unsigned", with({{"price", 5u}}), productPrice, qint64(5)},
         {"price as float", with({{"price", 2.75f}}), productPrice, qint64(2)},
-        {"price largest double below 2^63", with({{"price", 9223372036854774784.0}}), productPrice, qint64(9223372036854774784)},
-        {"price −2^63", with({{"price", -0x1p63}}), productPrice, std::numeric_limits<qint64>::min()},
+        {"price 2^53", with({{"price", kLargestSafeInteger}}), productPrice, kLargestSafeInteger},
+        {"price −2^53 as double", with({{"price", -0x1p53}}), productPrice, -kLargestSafeInteger},
+        {"stock −2^53", with({{"stock", -0x1p53}}), stock, -0x1p53},
         {"price −0.5", with({{"price", -0.5}}), productPrice, qint64(0)},
         {"id as double", {{"id", 7.0}}, productId, qint64(7)},
         {"recipe ingredient id 2.7", with({{"recipe", QVariantList{QVariantMap{{"ingredientId", 2.7}}}}}), productFirstIngredient, qint64(2)},
@@ -432,10 +433,8 @@ TEST(Serializers, ReadersAreLenientExactlyWhereDocumentsMayDiffer)
          QDateTime(QDate(2024, 3, 10), QTime(8, 0), QTimeZone::utc()).toLocalTime()},
         {"shift without openedAt opened now", {}, shiftOpenedAt, kNow},
         {"shift with unparsable openedAt opened now", {{"openedAt", QStringLiteral("вчера")}}, shiftOpenedAt, kNow},
-        {"shift with unparsable closedAt is open", {{"closedAt", QStringLiteral("not a date")}}, shiftClosedAt, QVariant()},
         {"shift with empty closedAt is open", {{"closedAt", QString()}}, shiftClosedAt, QVariant()},
         {"shift with null closedAt is open", {{"closedAt", nullValue()}}, shiftClosedAt, QVariant()},
-        {"shift closed past year 9999 in local time is open", {{"closedAt", QStringLiteral("9999-12-31T23:59:59.999-14:00")}}, shiftClosedAt, QVariant()},
         {"shift opened before year 1 in local time opened now", {{"openedAt", QStringLiteral("0001-01-01T00:00:00+14:00")}}, shiftOpenedAt, kNow},
         {"receipt createdAt as database timestamp", with({{"createdAt", QVariant::fromValue(firestore::Timestamp{1709971200123456})}}), receiptCreatedAt,
          QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0, 123), QTimeZone::utc()).toLocalTime()},
@@ -454,6 +453,15 @@ TEST(Serializers, ReadersAreLenientExactlyWhereDocumentsMayDiffer)
         fails("price as timestamp", with({{"price", QVariant::fromValue(firestore::Timestamp{1})}}), productPrice),
         fails("price 1e300", with({{"price", 1e300}}), productPrice),
         fails("price 2^63", with({{"price", 0x1p63}}), productPrice),
+        // Beyond what a JavaScript peer holds exactly: sums of such amounts would wrap.
+        fails("price 2^53 + 1", with({{"price", kLargestSafeInteger + 1}}), productPrice),
+        fails("price INT64_MAX", with({{"price", std::numeric_limits<qint64>::max()}}), productPrice),
+        fails("price INT64_MIN", with({{"price", std::numeric_limits<qint64>::min()}}), productPrice),
+        fails("price largest double below 2^63", with({{"price", 9223372036854774784.0}}), productPrice),
+        fails("price 2^53 + 1 as unsigned", with({{"price", QVariant::fromValue(quint64(kLargestSafeInteger) + 1)}}), productPrice),
+        fails("stock 2^54", with({{"stock", 0x1p54}}), stock),
+        fails("stock 2^54 as integer", with({{"stock", qint64(1) << 54}}), stock),
+        fails("receipt sum INT64_MAX", with({{"sum", std::numeric_limits<qint64>::max()}}), receiptPayCash),
         fails("price below −2^63", with({{"price", -0x1p64}}), productPrice),
         fails("price NaN", with({{"price", std::numeric_limits<double>::quiet_NaN()}}), productPrice),
         fails("price infinite", with({{"price", -std::numeric_limits<double>::infinity()}}), productPrice),
@@ -470,6 +478,9 @@ TEST(Serializers, ReadersAreLenientExactlyWhereDocumentsMayDiffer)
         fails("stock infinite", with({{"stock", std::numeric_limits<double>::infinity()}}), stock),
         fails("stock as text", with({{"stock", QStringLiteral("3")}}), stock),
         fails("shift openedAt as number", {{"openedAt", qint64(1)}}, shiftOpenedAt),
+        // A closing time that cannot be read never makes a closed shift the open one.
+        fails("shift with unparsable closedAt", {{"closedAt", QStringLiteral("not a date")}}, shiftClosedAt),
+        fails("shift closed past year 9999 in local time", {{"closedAt", QStringLiteral("9999-12-31T23:59:59.999-14:00")}}, shiftClosedAt),
         fails("employee active as text", {{"active", QStringLiteral("yes")}},
               field(employeeFromMap, [](const Employee& e) { return QVariant(e.active); })),
         fails("receipt stockConsumed element not a map", with({{"stockConsumed", QVariantList{qint64(4)}}}), receiptStock),

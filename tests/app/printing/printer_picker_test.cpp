@@ -291,6 +291,24 @@ TEST_F(PrinterPickerTest, EnsurePrintPrintsAtOnceWhenConfiguredAndReportsFailure
     EXPECT_TRUE(toastContains(QStringLiteral("Ошибка печати: Printer tanlanmagan.")));
 }
 
+// The loader sits over the window: it is closed by its own handle when the print ends, also when
+// the screen that started the print is gone by then.
+TEST_F(PrinterPickerTest, TheLoaderNeverOutlivesThePrintEvenWhenItsScreenIsGone)
+{
+    service->savePrinter(QStringLiteral("127.0.0.1"), 58);
+    auto* screen = new QWidget(window.get());
+    screen->resize(window->size());
+    screen->show();
+    printReceiptWithFeedback(screen, receipt(), options);
+    ASSERT_EQ(ModalRoute::openRoutes(window.get()).size(), 1);  // the loader
+    delete screen;
+    ASSERT_TRUE(waitUntil([&] { return printer.connections().size() == 1 && printer.connections()[0]->closed; }));
+    EXPECT_TRUE(waitUntil([&] {
+        drainEvents();
+        return ModalRoute::openRoutes(window.get()).isEmpty();
+    }));
+}
+
 TEST_F(PrinterPickerTest, TestButtonPrintsOnTheSavedPrinter)
 {
     service->savePrinter(QStringLiteral("127.0.0.1"), 80);

@@ -1,5 +1,6 @@
 #include "app/printing/printer_impl_io.h"
 #include "app/printing/printer_report_bytes.h"
+#include "app/printing/printer_ui.h"
 
 #include "printer_test_support.h"
 #include "tests/support/run_task.h"
@@ -285,6 +286,44 @@ TEST(PrinterTransport, NamesAreNeverLookedUp)
     EXPECT_EQ(failureText(sendBytes(QStringLiteral("printer.local"), QByteArray("x"), options)),
         QStringLiteral("Printerga ulanib bo'lmadi (printer.local): Host not found"));
     EXPECT_EQ(runTask(probeHost(QStringLiteral("printer.local"), 200ms, 9100)), false);
+}
+
+// An address with leading zeros goes where the picker's check read it (decimal 10), never to the
+// host that an octal reading (8) would name.
+TEST(PrinterTransport, LeadingZerosNameTheSameHostForTheCheckAndTheConnection)
+{
+    PrinterListener meant;
+    ASSERT_TRUE(meant.listen(QHostAddress(QStringLiteral("127.0.0.10"))));
+    PrinterListener other;
+    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.8")), meant.port()));
+    struct Case {
+        const char* address;
+        std::optional<quint32> read;
+    };
+    const Case cases[] = {
+        {"127.0.0.010", 0x7F00000A},
+        {"127.000.000.010", 0x7F00000A},
+        {"127.0.0.10", 0x7F00000A},
+        {"127.0.0.0x8", std::nullopt},
+        {"127.0.10", std::nullopt},
+        {"127.0.0.0010", std::nullopt},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromLatin1(c.address);
+        EXPECT_EQ(dottedDecimalIpv4(address), c.read);
+        EXPECT_EQ(looksLikeIp(address), c.read.has_value());
+        const QString failure = failureText(sendBytes(address, QByteArray("x"), fastOptions(meant.port())));
+        if (c.read) {
+            EXPECT_EQ(failure, kNoFailure);
+            ++sent;
+            ASSERT_TRUE(waitUntil([&] { return meant.connections().size() == sent; }));
+        } else {
+            EXPECT_NE(failure, kNoFailure);
+        }
+    }
+    EXPECT_TRUE(other.connections().empty());
 }
 
 TEST(PrinterTransport, ProbeAnswersWhetherThePortIsOpenAndSendsNothing)

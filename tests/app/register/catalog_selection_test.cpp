@@ -152,12 +152,14 @@ TEST(CatalogSelection, InCheckQuantityAddsEveryVariant)
 TEST(CatalogSelection, ThePromotionsChipSaysWhatItDoes)
 {
     EXPECT_EQ(promotionsChipText({}), "Активных акций нет — создайте в разделе «Маркетинг»");
+    EXPECT_EQ(promotionsChipText({}, CatalogLayout::Narrow), "Активных акций нет — создайте в «Ещё → Маркетинг»");
     const QList<QVariantMap> promotions = {{{"name", "Осень"}, {"active", false}},
                                            {{"name", "Happy hour"}, {"active", true}},
                                            {{"name", "Зима"}, {"active", true}}};
     const QString text = promotionsChipText(promotions);
     EXPECT_EQ(text, "Акция «Happy hour» активна, но к чеку сама не применяется");
     EXPECT_FALSE(text.contains("автоматически")) << "no price rule applies a promotion";
+    EXPECT_EQ(promotionsChipText(promotions, CatalogLayout::Narrow), text);
 }
 
 }  // namespace

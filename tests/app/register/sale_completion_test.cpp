@@ -343,6 +343,31 @@ TEST_F(SaleTest, ACheckWithoutLinesCompletesNothing)
     EXPECT_EQ(notifications, 0);
 }
 
+// A table whose only charge is its hourly rent is paid like any other check.
+TEST_F(SaleTest, ATableCheckWithOnlyItsRentCanBePaid)
+{
+    state->hourlyRentEnabled = true;
+    RestTable table;
+    table.id = 5;
+    table.hourlyRate = 25000;
+    state->tables = {table};
+    KassaController& kassa = makeController();
+    clock = clock.addSecs(-75 * 60);
+    kassa.openTable(2, 1, 5);
+    clock = clock.addSecs(75 * 60);
+    const CheckDoc& check = kassa.activeCheck();
+    ASSERT_TRUE(check.lines.isEmpty());
+    const qint64 due = check.dueFor(*state);
+    EXPECT_EQ(due, 31300);
+    EXPECT_TRUE(check.isPayableFor(*state));
+
+    const std::optional<Receipt> receipt = kassa.completePayment(check.id(), 0, cash(due), "Наличные", due);
+    ASSERT_TRUE(receipt.has_value());
+    EXPECT_EQ(receipt->sum, 31300);
+    EXPECT_EQ(receipt->items, "Аренда стола (1 ч 15 мин)");
+    EXPECT_EQ(state->todayStats.value("revenue"), 31300);
+}
+
 TEST_F(SaleTest, ReceiptNumbersFollowSalesOfOtherRegisters)
 {
     KassaController& kassa = makeController();

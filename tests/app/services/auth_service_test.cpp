@@ -119,27 +119,52 @@ TEST_F(AuthServiceTest, TheStateStreamAndTheSignalFollowSignInAndSignOut)
     EXPECT_EQ(signal[1][0].value<std::optional<AuthUser>>(), registered.value.user);
 }
 
-// The real local backend, except that no verification e-mail can be sent.
-class BackendWithoutMail : public EmbeddedAuthBackend {
+// The real local backend, as if it had a mail server that sends or refuses every e-mail.
+class BackendWithMail : public EmbeddedAuthBackend {
 public:
-    using EmbeddedAuthBackend::EmbeddedAuthBackend;
+    BackendWithMail(const QString& dir, bool refuses)
+        : EmbeddedAuthBackend(EmbeddedAuthBackend::accountsFile(dir), EmbeddedAuthBackend::sessionFile(dir)), refuses_(refuses)
+    {
+    }
+    bool sendsEmail() const override { return true; }
     QCoro::Task<AuthError> sendEmailVerification() override
     {
-        co_return AuthError{QStringLiteral("network-request-failed"), QStringLiteral("mail refused")};
+        if (refuses_)
+            co_return AuthError{QStringLiteral("network-request-failed"), QStringLiteral("mail refused")};
+        co_return AuthError{};
     }
+
+private:
+    bool refuses_;
 };
 
-TEST(AuthServiceRegistration, AFailedVerificationMailFailsTheRegistrationButTheAccountStays)
+// The account exists once it is made: the verification e-mail decides only what the owner is told.
+TEST(AuthServiceRegistration, TheVerificationMailNeverFailsTheRegistration)
 {
-    QTemporaryDir dir;
-    BackendWithoutMail backend(EmbeddedAuthBackend::accountsFile(dir.path()), EmbeddedAuthBackend::sessionFile(dir.path()));
-    AuthService auth(&backend);
-    const auto first = run(auth.registerOwner("owner@cafe.uz", "secret1"));
-    EXPECT_EQ(first.error.code, "network-request-failed");
-    EXPECT_FALSE(first.value.user);
-    finish(auth.signOut());
-    EXPECT_EQ(run(auth.registerOwner("owner@cafe.uz", "secret1")).error.code, "email-already-in-use");
-    EXPECT_TRUE(run(auth.signInOwner("owner@cafe.uz", "secret1")).ok());
+    struct Case {
+        const char* name;
+        std::optional<bool> mailRefused;  // none: the embedded backend, which sends no mail
+        bool sent;
+    };
+    for (const Case& c : {Case{"mail sent", false, true}, Case{"mail refused", true, false},
+                          Case{"no mail server", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        std::unique_ptr<EmbeddedAuthBackend> backend =
+            c.mailRefused ? std::make_unique<BackendWithMail>(dir.path(), *c.mailRefused)
+                          : std::make_unique<EmbeddedAuthBackend>(EmbeddedAuthBackend::accountsFile(dir.path()),
+                                                                  EmbeddedAuthBackend::sessionFile(dir.path()));
+        AuthService auth(backend.get());
+        EXPECT_EQ(auth.sendsEmail(), c.mailRefused.has_value());
+        const auto first = run(auth.registerOwner("owner@cafe.uz", "secret1"));
+        ASSERT_TRUE(first.ok()) << first.error.code.toStdString();
+        EXPECT_TRUE(first.value.user);
+        EXPECT_EQ(auth.verificationSent(), c.sent);
+        finish(auth.signOut());
+        EXPECT_EQ(run(auth.registerOwner("owner@cafe.uz", "secret1")).error.code, "email-already-in-use");
+        EXPECT_FALSE(auth.verificationSent());
+        EXPECT_TRUE(run(auth.signInOwner("owner@cafe.uz", "secret1")).ok());
+    }
 }
 
 TEST(AuthServiceWithoutBackend, EveryCallFails)

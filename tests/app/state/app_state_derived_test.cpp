@@ -83,7 +83,7 @@ TEST(AppStateDerivedTest, DerivedValues)
     EXPECT_EQ(state.weekdayRevenue.keys(), QStringList({"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"}));
 }
 
-TEST(AppStateDerivedTest, ApplyCafeKeepsAnEmptyAddressAndClearsAMissingCode)
+TEST(AppStateDerivedTest, ApplyCafeClearsAnEmptyAddressAndAMissingCode)
 {
     AppState state(PlatformServices{});
     Cafe cafe;
@@ -96,7 +96,7 @@ TEST(AppStateDerivedTest, ApplyCafeKeepsAnEmptyAddressAndClearsAMissingCode)
     cafe.code.reset();
     cafe.cashShiftsEnabled = false;
     state.applyCafe(cafe);
-    EXPECT_EQ(state.cafeInfo.value("address").toString(), "Navoiy 5");
+    EXPECT_EQ(state.cafeInfo.value("address").toString(), "");  // never the address it had before
     EXPECT_EQ(state.cafeInfo.value("code").toString(), "");
     EXPECT_EQ(state.serviceFeePct, 10);
     EXPECT_FALSE(state.cashShiftsEnabled);

@@ -118,8 +118,12 @@ TEST_F(BindingTest, VenueWithoutCodeGetsASixDigitClaimedCode)
 {
     put("cafes/cafeA", {{"name", "Kafe"}, {"uiSettings", QVariantMap{{"theme", "dark"}}}});
     bind("cafeA");
+    // The claim completes after the binding, and the venue listener brings the code.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->cafeInfo.value("code").toString().isEmpty(); }));
     const QString code = state->cafeInfo.value("code").toString();
     ASSERT_EQ(code.size(), 6);
+    // Built from microseconds, not from milliseconds times 1000.
+    EXPECT_EQ(code, QString::number(micros % 900000 + 100000));
     EXPECT_GE(code.toInt(), 100000);
     EXPECT_EQ(read("cafeCodes/" + code).value("cafeId").toString(), "cafeA");
     EXPECT_EQ(read("cafes/cafeA").value("code").toString(), code);
@@ -130,7 +134,6 @@ TEST_F(BindingTest, VenueWithoutCodeGetsASixDigitClaimedCode)
 TEST_F(BindingTest, EightTakenCodesLeaveTheVenueWithoutCodeUntilTheNextBinding)
 {
     put("cafes/cafeA", {{"name", "Kafe"}});
-    const qint64 micros = clock.toMSecsSinceEpoch() * 1000;
     QStringList taken;
     for (qint64 i = 0; i < 8; ++i) {
         const QString code = QString::number((micros + i * 7919) % 900000 + 100000);
@@ -138,18 +141,40 @@ TEST_F(BindingTest, EightTakenCodesLeaveTheVenueWithoutCodeUntilTheNextBinding)
         put("cafeCodes/" + code, {{"cafeId", "other"}});
     }
     bind("cafeA");
+    settle();
     EXPECT_EQ(state->cafeInfo.value("code").toString(), "");
     EXPECT_FALSE(read("cafes/cafeA").contains("code"));
     for (const QString& code : taken)  // never taken over from the venue that holds it
         EXPECT_EQ(read("cafeCodes/" + code).value("cafeId").toString(), "other");
 
     state->repo().dispose();
-    clock = clock.addSecs(1);  // a new attempt starts from another moment
+    micros += 1000000;  // a new attempt starts from another moment
     bind("cafeA");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->cafeInfo.value("code").toString().isEmpty(); }));
     const QString code = state->cafeInfo.value("code").toString();
     ASSERT_EQ(code.size(), 6);
     EXPECT_FALSE(taken.contains(code));
     EXPECT_EQ(read("cafeCodes/" + code).value("cafeId").toString(), "cafeA");
+}
+
+// A venue without a spot or an address shows (and prints) none, never the previous venue's.
+TEST_F(BindingTest, AVenueWithoutSpotOrAddressShowsNoneOfThePreviousVenue)
+{
+    put("cafes/cafeA", {{"name", "Первое"}, {"code", "111111"}, {"spot", "Центр"}, {"address", "ул. Навои, 1"}});
+    put("cafes/cafeB", {{"name", "Второе"}, {"code", "222222"}});
+    bind("cafeA");
+    EXPECT_EQ(state->cafeInfo.value("address").toString(), "ул. Навои, 1");
+    EXPECT_EQ(state->cafeInfo.value("spot").toString(), "Центр");
+    state->repo().dispose();
+    bind("cafeB");
+    EXPECT_EQ(state->cafeInfo.value("name").toString(), "Второе");
+    EXPECT_EQ(state->cafeInfo.value("address").toString(), "");
+    EXPECT_EQ(state->cafeInfo.value("spot").toString(), "");
+    // An address removed later is removed on the screen too.
+    put("cafes/cafeB", {{"name", "Второе"}, {"code", "222222"}, {"address", "ул. Бабура, 5"}});
+    ASSERT_TRUE(waitUntil([&] { return state->cafeInfo.value("address").toString() == "ул. Бабура, 5"; }));
+    put("cafes/cafeB", {{"name", "Второе"}, {"code", "222222"}});
+    EXPECT_TRUE(waitUntil([&] { return state->cafeInfo.value("address").toString().isEmpty(); }));
 }
 
 TEST_F(BindingTest, MissingVenueStillStartsTheListsAndUiSettingsNotAMapIsEmpty)

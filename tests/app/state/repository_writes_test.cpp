@@ -5,6 +5,10 @@
 
 #include "app/data/serializers.h"
 #include "app/utils/pin_hash.h"
+#include "cloud/storage/embedded_file_storage.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 using testsupport::runTask;
 
@@ -47,6 +51,30 @@ TEST_F(RepositoryWritesTest, UnboundWritesCompleteWithoutWriting)
     error = runTask(repo.createEmployee("l", "n", "p", "", "1234", "Официант"));
     ASSERT_TRUE(error && error->ok());
     EXPECT_TRUE(documentIds(QStringLiteral("cafes")).isEmpty());
+}
+
+// Two pictures uploaded at the same microsecond (two registers, or a fast second tap) never
+// overwrite each other.
+TEST_F(RepositoryWritesTest, PhotoUploadsGetNamesThatCannotCollide)
+{
+    EmbeddedFileStorage files(dir.filePath(QStringLiteral("storage")));
+    PlatformServices services;
+    services.documents = store.get();
+    services.files = &files;
+    state = std::make_unique<AppState>(services);
+    state->setMicroClock([this] { return micros; });
+    bindVenue();
+    const auto first = runTask(state->repo().uploadImageBytes(QByteArray("first")));
+    const auto second = runTask(state->repo().uploadImageBytes(QByteArray("second")));
+    ASSERT_TRUE(first && *first && second && *second);
+    EXPECT_NE(**first, **second);
+    for (const QString& path : {**first, **second}) {
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QString::number(micros) + "-")) << path.toStdString();
+        EXPECT_TRUE(path.contains("/cafes/cafeA/products/")) << path.toStdString();
+    }
+    QFile stored(**first);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), QByteArray("first"));
 }
 
 TEST_F(RepositoryWritesTest, GeneratedIdIsStoredBeforeTheWriteAndReused)

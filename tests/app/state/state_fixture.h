@@ -42,6 +42,9 @@ public:
         services.documents = documents;
         auto made = std::make_unique<AppState>(services);
         made->setClock([this] { return clock; });
+        made->setMicroClock([this] { return micros; });
+        // The device preferences of the test, never the user's.
+        made->setPreferencesFile(dir.filePath(QStringLiteral("preferences.ini")));
         made->repo().setFirstSnapshotTimeout(std::chrono::milliseconds(3000));
         return made;
     }
@@ -111,6 +114,7 @@ public:
 
     QTemporaryDir dir;
     QDateTime clock{QDate(2024, 5, 15), QTime(14, 30)};
+    qint64 micros = clock.toMSecsSinceEpoch() * 1000 + 321;
     std::unique_ptr<firestore::EmbeddedStore> store;
     std::unique_ptr<AppState> state;
 };

@@ -4,6 +4,7 @@
 #include "test_records.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -90,6 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const AppState& s) {
                       EXPECT_EQ(s.todayStats.value("revenue"), 0);
                       EXPECT_EQ(seriesTotal(s, "month"), 0);
+                  }},
+        StatsCase{"sums_saturate_instead_of_wrapping",
+                  {receiptAt(kNow, std::numeric_limits<qint64>::max()), receiptAt(kNow, std::numeric_limits<qint64>::max())},
+                  [](const AppState& s) {
+                      const qint64 most = std::numeric_limits<qint64>::max();
+                      EXPECT_EQ(s.todayStats.value("revenue"), most);
+                      EXPECT_EQ(s.hourlyRevenue.at(14), most);
+                      EXPECT_EQ(s.weekdayRevenue.value("Ср"), most);
+                      EXPECT_EQ(slot(s, "day", 5), most);
                   }},
         StatsCase{"without_creation_time_counts_now",
                   {receiptAt(std::nullopt, 4000)},

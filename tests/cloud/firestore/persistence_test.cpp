@@ -2,6 +2,11 @@
 #include "store_fixture.h"
 
 #include "cloud/firestore/local_store.h"
+#include "cloud/private_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QFile>
 #include <QProcess>
@@ -137,6 +142,77 @@ TEST_F(StoreTest, AWriteOfAnotherProcessReachesTheListeners)
     testsupport::drainEvents(10);
     EXPECT_EQ(querySnapshots.size(), 3);
     EXPECT_EQ(querySnapshots.last(), QStringList({"k0", "k1", "k2", "k3"}));
+}
+
+
+// The database holds PIN hashes and client phones: no other local user may read it, whether the
+// file is new or was left readable by an earlier version.
+TEST_F(StoreTest, TheDatabaseAndItsCompanionFilesAreTheUsersOnly)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const auto ownerOnly = [&](const QString& file) {
+        const QFileDevice::Permissions mode = QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser);
+        return mode == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    struct Case {
+        const char* name;
+        bool leftOpenBefore;
+    };
+    for (const Case& c : {Case{"new.db", false}, Case{"old.db", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString fileName = dir_.filePath(QLatin1String(c.name));
+        if (c.leftOpenBefore) {
+            {
+                Error error;
+                auto first = EmbeddedStore::open(fileName, &error);
+                ASSERT_TRUE(first);
+            }
+            for (const QString& file : {fileName, fileName + "-wal", fileName + "-shm"}) {
+                QFile(file).open(QIODevice::Append);
+                ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | others));
+            }
+        }
+        Error error;
+        auto opened = EmbeddedStore::open(fileName, &error);
+        ASSERT_TRUE(opened) << error.toString().toStdString();
+        Firestore db(opened.get());
+        ASSERT_TRUE(testsupport::runTask(db.document(QStringLiteral("cafes/c1/employees/e1")).set({{"pinHash", "h"}}))
+                        .value()
+                        .ok());
+        for (const QString& file : {fileName, fileName + "-wal", fileName + "-shm"}) {
+            ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+            EXPECT_TRUE(ownerOnly(file)) << file.toStdString() << " mode " << std::hex << int(QFile::permissions(file));
+        }
+    }
+}
+
+TEST(PrivateFiles, ADataFolderLeftOpenIsClosedWholeAtStart)
+{
+    QTemporaryDir temporary;
+    const QString root = temporary.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(root + "/storage/cafes/c1"));
+    const QStringList files{root + "/tolmaro.db", root + "/storage/cafes/c1/1.jpg"};
+    for (const QString& file : files) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.close();
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther));
+    }
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::permissions(root) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    EXPECT_TRUE(privatefiles::makeTree(root));
+    // Qt's owner bits are 0x7000, its group and others bits 0x0077: none of these may remain.
+    const auto mode = [](const QString& path) { return int(QFile::permissions(path)) & 0x0077; };
+    for (const QString& folder : {root, root + "/storage", root + "/storage/cafes/c1"})
+        EXPECT_EQ(mode(folder), 0) << folder.toStdString();
+    for (const QString& file : files) {
+        EXPECT_EQ(mode(file), 0) << file.toStdString();
+        EXPECT_EQ(int(QFile::permissions(file)) & 0x7000, 0x6000) << file.toStdString();
+    }
+    // A missing folder is made the user's only from the start.
+    EXPECT_TRUE(privatefiles::makeTree(temporary.filePath(QStringLiteral("fresh"))));
+    EXPECT_EQ(int(QFile::permissions(temporary.filePath(QStringLiteral("fresh")))) & 0x7077, 0x7000);
 }
 
 }  // namespace

@@ -163,6 +163,11 @@ TEST_F(RelayTest, OfflineTheCacheAndLocalWritesServeAndAQueuedWriteLandsOnceAfte
     EXPECT_TRUE(offlineRead.value.exists);
     EXPECT_TRUE(offlineRead.value.metadata.fromCache);
     EXPECT_TRUE(offlineRead.value.metadata.hasPendingWrites);
+    // A document this device never held is unknown offline, not missing: a fresh register that
+    // cannot reach the server must not conclude that its venue does not exist.
+    serverCommit({setN("cafes/elsewhere", 1)});
+    const Result<DocumentSnapshot> neverCached = runTask(store->getDocument("cafes/elsewhere"), kServerWaitMs).value();
+    EXPECT_EQ(neverCached.error.code, ErrorCode::Unavailable) << neverCached.error.toString().toStdString();
 
     // The program stops with the write queued and starts again, still offline.
     registration.remove();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,6 +55,9 @@ TEST_F(EmbeddedStorageTest, AnUploadIsAFileThatAnImageCanBeLoadedFrom)
     const QImage image(*stored);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+    // Like the whole data folder, for the user only (Qt's group and others bits are 0x0077).
+    EXPECT_EQ(int(QFile::permissions(*stored)) & 0x0077, 0);
+    EXPECT_EQ(int(QFile::permissions(QFileInfo(*stored).absolutePath())) & 0x0077, 0);
 }
 
 TEST_F(EmbeddedStorageTest, ASecondUploadReplacesTheObject)

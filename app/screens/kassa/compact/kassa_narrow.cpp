@@ -243,7 +243,7 @@ void KassaNarrow::openOrders()
 {
     _view.setChecksOpen(false);
     if (_controller)
-        openOrdersScreen(this, *_controller);
+        openOrdersScreen(this, *_controller, _printing);
 }
 
 void KassaNarrow::openFunctions()

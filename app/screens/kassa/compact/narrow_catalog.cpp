@@ -203,5 +203,5 @@ void NarrowCatalog::showScannerNotice()
 
 void NarrowCatalog::showPromotions()
 {
-    showToast(this, promotionsChipText(_app.promotions), ToastStyle::accent(Icons::localOffer));
+    showToast(this, promotionsChipText(_app.promotions, CatalogLayout::Narrow), ToastStyle::accent(Icons::localOffer));
 }

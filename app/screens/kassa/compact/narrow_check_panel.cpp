@@ -211,8 +211,9 @@ QWidget* NarrowCheckPanel::actions(const CheckDoc& check)
     row->addWidget(panelSquareButton(QStringLiteral("⋯"), QStringLiteral("⋯"), [this] { _actions.openMenu(); }, box));
     row->addWidget(panelSquareButton(QStringLiteral("🖨"), QStringLiteral("Пречек"), [this] { _actions.printPrecheck(); }, box));
     HoverBox* pay = payButton(check.dueFor(_app), 48, [this] { _actions.pay(); }, box);
-    // Only a check with lines can be paid; the button keeps its look without them.
-    pay->setEnabled(!check.lines.isEmpty());
+    // Only a check with something to pay (lines, or the rent of a table) can be paid; the
+    // button keeps its look without.
+    pay->setEnabled(check.isPayableFor(_app));
     row->addWidget(pay, 1);
     return box;
 }

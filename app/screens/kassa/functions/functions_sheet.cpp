@@ -417,10 +417,8 @@ private:
                         else
                             lockToast(context);
                     })),
-                row({.emoji = QStringLiteral("🧹"), .title = QStringLiteral("Очистить кеш")}, closing([context] {
-                        if (context)
-                            showToast(context, QStringLiteral("Кеш очищен — данные актуальны"));
-                    })),
+                // No "Очистить кеш": the lists follow the database live, and nothing here would
+                // clear or read anything again.
                 row({.emoji = QStringLiteral("🔒"), .title = QStringLiteral("Заблокировать (PIN)")}, closing([controller] {
                         if (controller)
                             controller->lock();

@@ -1,5 +1,6 @@
 #include "app/screens/kassa/functions/orders_screen.h"
 
+#include "app/register/archived_receipt.h"
 #include "app/register/kassa_controller.h"
 #include "app/screens/kassa/functions/receipt_archive_list.h"
 #include "app/screens/kassa/functions/shift_sheet_parts.h"
@@ -50,8 +51,9 @@ QWidget* sheetColumn()
 
 }  // namespace
 
-OrdersScreen::OrdersScreen(KassaController& controller, int initialTab, QWidget* parent)
-    : QWidget(parent), _controller(&controller), _app(controller.app()), _tab(initialTab == 0 ? 0 : 1)
+OrdersScreen::OrdersScreen(KassaController& controller, int initialTab, QWidget* parent, PrinterPickerOptions printing)
+    : QWidget(parent), _controller(&controller), _app(controller.app()), _printing(std::move(printing)),
+      _tab(initialTab == 0 ? 0 : 1)
 {
     setObjectName(QStringLiteral("ordersScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -231,10 +233,12 @@ void OrdersScreen::showReceipt(const QString& receiptKey)
     QPointer<OrdersScreen> self(this);
     auto* show = new SecondaryButton(QStringLiteral("🧾 Показать чек"));
     show->setFullWidth(true);
-    show->setOnTap([show, self] {
+    // A copy goes through the printer like any receipt; the toast tells what really happened.
+    const ReceiptData copy = archivedReceipt(receipt, _app);
+    show->setOnTap([show, self, copy] {
         ModalRoute::closeFrom(show);
         if (self)
-            showToast(self, QStringLiteral("Чек отправлен на печать (демо)"));
+            ensurePrinterAndPrint(self, copy, self->_printing);
     });
     layout->addWidget(show);
     if (!isRefunded(receipt)) {

@@ -5,6 +5,7 @@
 // page reads AppState::receipts and changes them only through a refund; it rebuilds on every
 // change of the state. Its tab, filter and search start afresh each time it opens.
 
+#include "app/printing/printer_ui.h"
 #include "app/register/orders_archive.h"
 
 #include <QPointer>
@@ -19,8 +20,10 @@ class TextButton;
 class OrdersScreen : public QWidget {
     Q_OBJECT
 public:
-    // `initialTab`: 0 the orders tab, 1 the archive (what the register opens).
-    explicit OrdersScreen(KassaController& controller, int initialTab = 1, QWidget* parent = nullptr);
+    // `initialTab`: 0 the orders tab, 1 the archive (what the register opens). `printing`: where a
+    // receipt's copy is printed.
+    explicit OrdersScreen(KassaController& controller, int initialTab = 1, QWidget* parent = nullptr,
+                          PrinterPickerOptions printing = {});
 
     int tab() const { return _tab; }
     ArchiveFilter filter() const { return _filter; }
@@ -46,6 +49,7 @@ private:
 
     QPointer<KassaController> _controller;
     AppState& _app;
+    PrinterPickerOptions _printing;
     int _tab = 1;
     ArchiveFilter _filter = ArchiveFilter::All;
     QString _query;

@@ -199,6 +199,34 @@ TEST_F(LoginScreenFlows, AWrongPasswordIsToldAndStaysInTheErrorBox)
     EXPECT_TRUE(find<QWidget>("errorBox")->isVisible());
 }
 
+// A database that the host could not open (damaged, or from a newer version) is not only logged:
+// the owner sees the reason and what to do where the sign-in starts.
+TEST_F(LoginScreenFlows, ADatabaseThatCannotBeOpenedIsShownOnTheScreen)
+{
+    runtime.reset();
+    const QString reason = QStringLiteral("База данных /data/tolmaro.db повреждена. Программа не изменила файл и не может "
+                                          "с ним работать. Сохраните копию этого файла и обратитесь в поддержку.");
+    PluginRegistry broken;
+    broken.addUnavailable(QString::fromLatin1(firestore::DocumentStore::kServiceName), reason);
+    broken.add<AuthBackend>(accounts.get());
+    StartupOptions options;
+    options.sleep = timers.sleeper();
+    runtime = std::make_unique<AppRuntime>(window.get(), &broken, options);
+    runtime->start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return runtime->gate() && runtime->gate()->shows() == AuthGate::Shows::Login; }));
+    screen = qobject_cast<LoginScreen*>(runtime->gate()->current());
+    ASSERT_TRUE(screen);
+    testsupport::drainEvents();
+    QWidget* box = find<QWidget>("errorBox");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    QStringList shown;
+    for (QLabel* label : box->findChildren<QLabel*>())
+        shown.append(label->text());
+    EXPECT_TRUE(shown.contains(reason)) << shown.join(" | ").toStdString();
+    runtime.reset();
+}
+
 TEST_F(LoginScreenFlows, TheResetDialogRefusesAnEmptyAddress)
 {
     click(find<TextButton>("forgotLink"));
@@ -207,6 +235,20 @@ TEST_F(LoginScreenFlows, TheResetDialogRefusesAnEmptyAddress)
     auto* send = dialog->findChild<TextButton*>("resetSendButton");
     click(send);
     ASSERT_TRUE(testsupport::waitUntil([&] { return toastText() == "Неверный формат e-mail"; }));
+}
+
+TEST_F(LoginScreenFlows, TheResetDialogNeverClaimsAMailThatThisRegisterCannotSend)
+{
+    click(find<TextButton>("forgotLink"));
+    QWidget* dialog = window->findChild<QWidget*>("resetDialog");
+    ASSERT_TRUE(dialog);
+    auto* field = dialog->findChild<LabeledField*>("resetEmailField");
+    ASSERT_TRUE(field);
+    field->setText("owner@cafe.uz");
+    click(dialog->findChild<TextButton*>("resetSendButton"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toastText().startsWith("Письмо не отправлено"); }))
+        << toastText().toStdString();
+    EXPECT_TRUE(toastText().contains("в настройках"));
 }
 
 }  // namespace

@@ -87,6 +87,30 @@ TEST_F(SessionWithAuthEmulator, RegisterRestoreSignInPinAndLogout)
     EXPECT_EQ(cloud->currentUser().value_or(AuthUser{}).uid, uid);
 }
 
+// Against the real Auth service: a registration whose venue could not be created leaves the
+// account; signing in tells how to finish, and registering again with the same password does.
+TEST_F(SessionWithAuthEmulator, AStoppedRegistrationIsCompletedByRegisteringAgain)
+{
+    store->refuseWritesUnder = "cafes/";
+    EXPECT_FALSE(run(state->registerCafe("Кофейня", "owner@cafe.uz", "Дилноза", "secret1", "1234")));
+    EXPECT_EQ(state->authError, "Не удалось создать заведение. Проверьте соединение.");
+    EXPECT_TRUE(state->verificationMailSent);  // the service sends the verification mail
+    store->refuseWritesUnder.clear();
+    finish(state->logout());
+
+    EXPECT_FALSE(run(state->loginByEmail("owner@cafe.uz", "secret1")));
+    ASSERT_TRUE(state->authError);
+    EXPECT_TRUE(state->authError->startsWith("Регистрация не завершена")) << state->authError->toStdString();
+    EXPECT_FALSE(cloud->currentUser());
+
+    EXPECT_FALSE(run(state->registerCafe("Кофейня", "owner@cafe.uz", "Дилноза", "wrong-one", "1234")));
+    EXPECT_EQ(state->authError, "E-mail уже зарегистрирован");
+    EXPECT_EQ(run(state->registerCafe("Кофейня", "owner@cafe.uz", "Дилноза", "secret1", "1234")),
+              std::optional<QString>("Дилноза"));
+    EXPECT_TRUE(state->isFirestore());
+    EXPECT_EQ(read("cafes/" + state->cafeId.value_or("")).value("name").toString(), "Кофейня");
+}
+
 TEST_F(SessionWithAuthEmulator, RegisteringTheSameEMailTwiceIsRefused)
 {
     registerVenue(*state);

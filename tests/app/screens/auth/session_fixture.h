@@ -58,6 +58,8 @@ public:
             ++held;
             co_await qCoro(this, &HeldStore::released);
         }
+        if (refused(refuseReadsUnder, path))
+            co_return firestore::Result<firestore::DocumentSnapshot>{{}, unreachable()};
         co_return co_await inner_->getDocument(path);
     }
     QCoro::Task<firestore::Result<firestore::QuerySnapshot>> runQuery(firestore::QuerySpec query) override
@@ -66,7 +68,17 @@ public:
     }
     QCoro::Task<firestore::Error> commit(QList<firestore::Write> writes) override
     {
-        return inner_->commit(std::move(writes));
+        for (const firestore::Write& write : writes)
+            if (refused(refuseWritesUnder, write.path))
+                co_return unreachable();
+        for (const firestore::Write& write : writes)
+            for (const QString& prefix : std::as_const(holdWritesUnder))
+                if (write.path.startsWith(prefix)) {
+                    ++held;
+                    co_await qCoro(this, &HeldStore::released);
+                    break;
+                }
+        co_return co_await inner_->commit(std::move(writes));
     }
     firestore::ListenerRegistration listenDocument(QString path, firestore::DocumentCallback callback) override
     {
@@ -74,23 +86,47 @@ public:
     }
     firestore::ListenerRegistration listenQuery(firestore::QuerySpec query, firestore::QueryCallback callback) override
     {
-        return counted(inner_->listenQuery(std::move(query), std::move(callback)));
+        QPointer<HeldStore> self(this);
+        auto marked = [self, callback = std::move(callback)](firestore::QuerySnapshot snapshot, const firestore::Error& error) {
+            if (self && self->snapshotsFromCache)
+                snapshot.metadata.fromCache = true;
+            callback(snapshot, error);
+        };
+        return counted(inner_->listenQuery(std::move(query), std::move(marked)));
     }
 
     void release()
     {
         holding = false;
+        holdWritesUnder.clear();
         emit released();
     }
 
     bool holding = false;
     int held = 0;
+    // Reads and writes of documents under these path prefixes fail as if the server were away.
+    QString refuseReadsUnder;
+    QString refuseWritesUnder;
+    // Writes under these prefixes wait until release(), as writes that need the server do offline.
+    QStringList holdWritesUnder;
+    // Query snapshots say they come from the local cache, as on a device not yet in touch with
+    // the server.
+    bool snapshotsFromCache = false;
     int liveListeners = 0;
 
 signals:
     void released();
 
 private:
+    static bool refused(const QString& prefix, const QString& path)
+    {
+        return !prefix.isEmpty() && path.startsWith(prefix);
+    }
+    static firestore::Error unreachable()
+    {
+        return firestore::Error{firestore::ErrorCode::Unavailable, QStringLiteral("server unreachable")};
+    }
+
     firestore::ListenerRegistration counted(firestore::ListenerRegistration inner)
     {
         ++liveListeners;

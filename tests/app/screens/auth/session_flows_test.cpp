@@ -202,6 +202,146 @@ TEST_F(SessionFlows, LogoutUnbindsAndSignsOut)
     EXPECT_FALSE(accounts->currentUser());
     EXPECT_EQ(store->liveListeners, 0);
     EXPECT_FALSE(QSettings(preferencesFile(), QSettings::IniFormat).value("auth.wasSignedIn").toBool());
+    // The venue's information goes with it: the next venue never shows this one's name or code.
+    EXPECT_EQ(state->cafeInfo.value("name").toString(), "Моё заведение");
+    EXPECT_EQ(state->cafeInfo.value("code").toString(), "");
+    EXPECT_EQ(state->cafeInfo.value("spot").toString(), "");
+}
+
+// A registration that fails after the account exists leaves an owner without a venue: signing in
+// says how to finish, and registering again with the same e-mail and password creates the venue.
+TEST_F(SessionFlows, ARegistrationStoppedAfterTheAccountIsCompletedByRegisteringAgain)
+{
+    struct Case {
+        const char* name;
+        QString refusedWrites;
+    };
+    for (const Case& c : {Case{"owner document not written", "owners/"}, Case{"venue not written", "cafes/"}}) {
+        SCOPED_TRACE(c.name);
+        const QString email = QStringLiteral("%1@cafe.uz").arg(c.refusedWrites.chopped(1));
+        store->refuseWritesUnder = c.refusedWrites;
+        EXPECT_FALSE(run(state->registerCafe("Кофейня", email, "Дилноза", "secret1", "1234")));
+        EXPECT_EQ(state->authError, "Не удалось создать заведение. Проверьте соединение.");
+        EXPECT_FALSE(state->isFirestore());
+        store->refuseWritesUnder.clear();
+        finish(state->logout());
+
+        // Signing in does not bind a venue that does not exist, and says what to do.
+        EXPECT_FALSE(run(state->loginByEmail(email, "secret1")));
+        ASSERT_TRUE(state->authError);
+        EXPECT_TRUE(state->authError->startsWith("Регистрация не завершена")) << state->authError->toStdString();
+        EXPECT_FALSE(state->isFirestore());
+        EXPECT_FALSE(accounts->currentUser());
+
+        // Another password does not take the account over.
+        EXPECT_FALSE(run(state->registerCafe("Чужое", email, "Имя", "other12", "4321")));
+        EXPECT_EQ(state->authError, "E-mail уже зарегистрирован");
+        EXPECT_FALSE(accounts->currentUser());
+
+        EXPECT_EQ(run(state->registerCafe("Кофейня", email, "Дилноза", "secret1", "1234")),
+                  std::optional<QString>("Дилноза"))
+            << state->authError.value_or("").toStdString();
+        ASSERT_TRUE(state->isFirestore());
+        EXPECT_EQ(read("cafes/" + *state->cafeId).value("name").toString(), "Кофейня");
+        EXPECT_EQ(read("owners/" + accounts->currentUser()->uid).value("cafeId").toString(), *state->cafeId);
+        ASSERT_TRUE(state->currentEmployee);
+        EXPECT_TRUE(state->currentEmployee->matchesPin("1234"));
+
+        // A finished registration keeps its address taken, even with the right password.
+        finish(state->logout());
+        EXPECT_FALSE(run(state->registerCafe("Третье", email, "Дилноза", "secret1", "1234")));
+        EXPECT_EQ(state->authError, "E-mail уже зарегистрирован");
+        EXPECT_FALSE(accounts->currentUser());
+    }
+}
+
+// A venue that cannot be read leaves nothing bound, whichever way in was taken.
+TEST_F(SessionFlows, AVenueThatCannotBeReadLeavesTheSessionUnbound)
+{
+    const QString cafeId = registerVenue(*state);
+    finish(state->logout());
+    store->refuseReadsUnder = "cafes/" + cafeId;
+    const auto unbound = [&] {
+        EXPECT_EQ(state->authError, "Не удалось загрузить данные. Проверьте соединение.");
+        EXPECT_FALSE(state->isFirestore());
+        EXPECT_FALSE(state->cafeId);
+        EXPECT_FALSE(state->currentEmployee);
+        EXPECT_FALSE(state->repo().isBound());
+        EXPECT_EQ(store->liveListeners, 0);
+    };
+    {
+        SCOPED_TRACE("sign-in");
+        EXPECT_FALSE(run(state->loginByEmail("owner@cafe.uz", "secret1")));
+        unbound();
+    }
+    {
+        SCOPED_TRACE("restore at start");
+        ASSERT_TRUE(accounts->currentUser());
+        state = makeState();
+        finish(state->restoreSession());
+        unbound();
+    }
+    // Once the venue can be read, the same sign-in binds it.
+    store->refuseReadsUnder.clear();
+    EXPECT_EQ(run(state->loginByEmail("owner@cafe.uz", "secret1")), std::optional<QString>("Дилноза"));
+    EXPECT_TRUE(state->isFirestore());
+}
+
+// Offline, a staff-code claim (a create-only write) and the owner's venue write-back wait for the
+// server: the binding does not wait for them, and they complete when the connection returns.
+TEST_F(SessionFlows, BindingOfflineWaitsNeitherForTheStaffCodeNorForTheOwnerWriteBack)
+{
+    const auto created = run(accounts->createUserWithEmailAndPassword("owner@cafe.uz", "secret1"));
+    ASSERT_TRUE(created.ok() && created.value.user);
+    const QString uid = created.value.user->uid;
+    accounts->signOut();
+    ASSERT_TRUE(run(db().document("owners/" + uid).set({{"name", "Дилноза"}, {"email", "owner@cafe.uz"}})).ok());
+    ASSERT_TRUE(run(db().document("cafes/cafeA").set({{"name", "Кафе"}, {"ownerUid", uid}})).ok());
+    ASSERT_TRUE(run(db().document("cafes/cafeA/employees/" + uid).set({{"name", "Дилноза"}, {"role", "Владелец"}})).ok());
+
+    store->holdWritesUnder = {"cafeCodes/", "owners/"};
+    EXPECT_EQ(run(state->loginByEmail("owner@cafe.uz", "secret1")), std::optional<QString>("Дилноза"))
+        << state->authError.value_or("").toStdString();
+    EXPECT_TRUE(state->isFirestore());
+    EXPECT_EQ(state->cafeId, "cafeA");
+    EXPECT_EQ(state->cafeInfo.value("code").toString(), "");
+    EXPECT_GE(store->held, 2);
+
+    store->release();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return state->cafeInfo.value("code").toString().size() == 6; }));
+    EXPECT_EQ(read("cafes/cafeA").value("code").toString(), state->cafeInfo.value("code").toString());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read("owners/" + uid).value("cafeId").toString() == "cafeA"; }));
+}
+
+// An empty employees list opens the register without a PIN; an empty cache on a device that has
+// not reached the server yet is no proof of that.
+TEST_F(SessionFlows, OnlyAConfirmedEmptyEmployeesListCountsAsLoaded)
+{
+    struct Case {
+        const char* name;
+        bool fromCache;
+        bool withEmployee;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"empty cache", true, false, false},
+        {"cached record", true, true, true},
+        {"empty from the server", false, false, true},
+    };
+    int venue = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cafeId = QStringLiteral("cafe%1").arg(++venue);
+        ASSERT_TRUE(run(db().document("cafes/" + cafeId).set({{"name", "Кафе"}})).ok());
+        if (c.withEmployee) {
+            ASSERT_TRUE(run(db().document("cafes/" + cafeId + "/employees/e1").set({{"name", "Анна"}, {"pin", "1234"}})).ok());
+        }
+        store->snapshotsFromCache = c.fromCache;
+        state = makeState();
+        ASSERT_TRUE(run(state->repo().bootstrap(cafeId)).ok());
+        EXPECT_EQ(state->employeesLoaded, c.loaded);
+        EXPECT_EQ(state->employees.size(), c.withEmployee ? 1 : 0);
+    }
 }
 
 TEST_F(SessionFlows, ALateBindingStillTakesEffectWhenNobodyRetried)
@@ -290,7 +430,10 @@ TEST(SessionErrors, AuthErrorsBecomeRussianTexts)
 TEST_F(SessionFlows, PasswordResetReturnsItsText)
 {
     EXPECT_EQ(run(state->resetPassword("  ")), std::optional<QString>("Введите e-mail"));
-    EXPECT_EQ(run(state->resetPassword("owner@cafe.uz")), std::nullopt);
+    // The local accounts send no mail: the answer says so instead of claiming a sent one.
+    const auto answer = run(state->resetPassword("owner@cafe.uz"));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->startsWith("Письмо не отправлено")) << answer->toStdString();
     EXPECT_FALSE(state->authError);
 }
 

@@ -188,7 +188,7 @@ TEST_F(FunctionsSheetTest, OwnerSeesEveryGroupInOrder)
     EXPECT_EQ(rowsOf("Приложения"), (QStringList{"Инвентаризация", "Поставка", "Накладная с фото AI"}));
     EXPECT_EQ(rowsOf("Оборудование"), (QStringList{"Устройства (принтер чеков)", "Открыть денежный ящик"}));
     EXPECT_EQ(rowsOf("Другое"),
-              (QStringList{"Режим сортировки", "Очистить кеш", "Заблокировать (PIN)", "Выйти из аккаунта"}));
+              (QStringList{"Режим сортировки", "Заблокировать (PIN)", "Выйти из аккаунта"}));
     const QStringList shown = texts(sheet());
     EXPECT_TRUE(shown.contains(QStringLiteral("Смена №1 · с 14:30 · 0 мин")));
     EXPECT_FALSE(hasTopLine(QStringLiteral("Закрыть смену · Z-отчёт")));
@@ -428,9 +428,8 @@ TEST_F(FunctionsSheetTest, HintEntriesOnlyToast)
 {
     KassaController& kassa = registerWith(QStringLiteral("Официант"));
     open(kassa);
-    ASSERT_TRUE(tap(sheet(), QStringLiteral("Очистить кеш")));
-    EXPECT_EQ(toastText(), QStringLiteral("Кеш очищен — данные актуальны"));
-    open(kassa);
+    // No entry claims to clear a cache that nothing clears: the lists are live already.
+    EXPECT_FALSE(texts(sheet()).contains(QStringLiteral("Очистить кеш")));
     ASSERT_TRUE(tap(sheet(), QStringLiteral("Накладная с фото AI")));
     EXPECT_EQ(toastText(), QStringLiteral("Накладная с фото — установите Vexilo AI в «Приложениях»"));
     EXPECT_EQ(openRoutes(), 0);

@@ -243,7 +243,11 @@ TEST_F(NarrowCatalogTest, SearchFiltersByNameAndCancelClearsIt)
     ASSERT_TRUE(press(catalog(), QStringLiteral("Штрих-код")));
     EXPECT_EQ(toastText(), QStringLiteral("Сканер штрих-кодов не подключён"));
     ASSERT_TRUE(press(catalog(), QStringLiteral("Акции")));
-    EXPECT_EQ(toastText(), promotionsChipText(state->promotions));
+    EXPECT_EQ(toastText(), QStringLiteral("Акция «Счастливый час» активна, но к чеку сама не применяется"));
+    // With none active the narrow layout points to where its own menu holds marketing.
+    state->promotions.clear();
+    ASSERT_TRUE(press(catalog(), QStringLiteral("Акции")));
+    EXPECT_EQ(toastText(), QStringLiteral("Активных акций нет — создайте в «Ещё → Маркетинг»"));
     EXPECT_TRUE(kassa().activeCheck().lines.isEmpty());
 }
 
@@ -366,7 +370,7 @@ TEST_F(NarrowPanel, CheckMenuCommentClearAndCloseWithoutPay)
     EXPECT_NE(kassa().activeCheck().orderType, kTakeaway) << "a fresh check took its place";
 }
 
-TEST_F(NarrowPanel, PayButtonRespondsOnlyWithLinesAndFadesBelowOneSum)
+TEST_F(NarrowPanel, PayButtonRespondsToSomethingToPayAndFadesBelowOneSum)
 {
     state->tables[0].hourlyRate = 60000;
     state->askGuests = false;
@@ -376,9 +380,12 @@ TEST_F(NarrowPanel, PayButtonRespondsOnlyWithLinesAndFadesBelowOneSum)
     EXPECT_FALSE(payButton()->property("faded").toBool());
     ASSERT_TRUE(press(panel(), QStringLiteral("Пречек")));
     EXPECT_EQ(toastText(), QStringLiteral("Чек пуст"));
+    // The rent alone is something to pay.
     payButton()->click();
     settle();
-    EXPECT_EQ(navigator->depth(), 1) << "a check without lines cannot be paid";
+    ASSERT_NE(qobject_cast<PaymentScreen*>(navigator->top()), nullptr) << "a table's rent can be paid";
+    navigator->pop();
+    settle();
 
     ASSERT_TRUE(press(narrow(), QStringLiteral("Залы")));
     ASSERT_TRUE(press(halls(), QStringLiteral("🥡 Навынос (без стола)")));

@@ -1,4 +1,6 @@
 // The orders archive: filters, search, the refund transaction, and the page over a real state.
+#include "app/printing/printer_receipt_bytes.h"
+#include "app/register/archived_receipt.h"
 #include "app/register/orders_archive.h"
 #include "app/screens/kassa/functions/orders_screen.h"
 #include "app/utils/format.h"
@@ -135,7 +137,7 @@ class OrdersScreenTest : public SheetsFixture {
 protected:
     OrdersScreen* openPage(KassaController& kassa)
     {
-        auto* page = new OrdersScreen(kassa);
+        auto* page = new OrdersScreen(kassa, 1, nullptr, printing);
         navigator->push(page);
         testsupport::drainEvents();
         return page;
@@ -224,8 +226,21 @@ TEST_F(OrdersScreenTest, RefundAMixedReceiptFromTheArchive)
 
     ASSERT_TRUE(tapRow(page, QStringLiteral("№112")));
     EXPECT_EQ(button(topRoute(), QStringLiteral("↩️ Возврат")), nullptr);
+    // A copy goes to the loopback printer and the toast reports what happened.
+    printerService->savePrinter(QStringLiteral("127.0.0.1"), 80);
     ASSERT_TRUE(tap(topRoute(), QStringLiteral("🧾 Показать чек")));
-    EXPECT_EQ(toastText(), QStringLiteral("Чек отправлен на печать (демо)"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toastText() == QStringLiteral("Чек напечатан 🖨"); }))
+        << toastText().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return printer.connections().size() == 1 && printer.connections()[0]->closed; }));
+    EXPECT_EQ(printer.connections()[0]->bytes, buildReceiptBytes(archivedReceipt(state->receipts[1], *state), 80));
+    EXPECT_EQ(openRoutes(), 0);
+
+    // A printer that does not answer is reported as such, never as printed.
+    printer.server().close();
+    ASSERT_TRUE(tap(page, QStringLiteral("№112")));
+    ASSERT_TRUE(tap(topRoute(), QStringLiteral("🧾 Показать чек")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toastText().startsWith(QStringLiteral("Ошибка печати: ")); }, 20000))
+        << toastText().toStdString();
     EXPECT_EQ(openRoutes(), 0);
 }
 

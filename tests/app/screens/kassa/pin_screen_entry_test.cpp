@@ -148,6 +148,42 @@ TEST_F(PinScreenWidget, TheSixthFailureLocksForTenSecondsAndTheCountOutlivesTheS
     EXPECT_EQ(screen->pinScreen()->lockText(), QStringLiteral("Слишком много попыток. Подождите 10 с"));
 }
 
+// Guessing PINs is not made easier by restarting the program, and a screen opened during a lock
+// counts it down.
+TEST_F(PinScreenWidget, TheLockOutSurvivesARestartAndANewScreenCountsItDown)
+{
+    openRegister();
+    for (int i = 0; i < 5; ++i) {
+        typePin(QStringLiteral("9999"));
+        fire(PinScreen::kErrorClear);
+    }
+    ASSERT_EQ(screen->pinScreen()->lockText(), QStringLiteral("Слишком много попыток. Подождите 5 с"));
+
+    // The program starts again: nothing of the run is left but the device preferences.
+    navigator->setRoot(new QWidget);
+    settle();
+    PinLockout::shared() = PinLockout();
+    clock = clock.addSecs(2);
+    openRegister();
+    PinScreen* pin = screen->pinScreen();
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(PinLockout::shared().failures, 5);
+    EXPECT_EQ(pin->lockText(), QStringLiteral("Слишком много попыток. Подождите 3 с"));
+    QTest::keyClicks(pin, QStringLiteral("1234"));
+    EXPECT_TRUE(pin->entry().entered().isEmpty());
+    clock = clock.addSecs(1);
+    fire(PinScreen::kLockTick);
+    auto* line = shown<QLabel>(pin, QStringLiteral("pinLockLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("Слишком много попыток. Подождите 2 с"));
+
+    // The next failure after the lock continues the count: ten seconds.
+    clock = clock.addSecs(5);
+    fire(PinScreen::kLockTick);
+    typePin(QStringLiteral("9999"));
+    EXPECT_EQ(pin->lockText(), QStringLiteral("Слишком много попыток. Подождите 10 с"));
+}
+
 TEST_F(PinScreenWidget, KeysWorkOnlyOnKeyDownAndEditTheEntry)
 {
     openRegister();
