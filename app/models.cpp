@@ -42,14 +42,6 @@ QStringList words(const QString& name)
 
 }  // namespace
 
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return a < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return sum;
-}
-
 qint64 roundedProduct(qint64 amount, double factor)
 {
     if (!std::isfinite(factor) || amount == 0 || factor == 0)

@@ -6,6 +6,8 @@
 // are doubles; percentages are whole numbers. Conversion to and from documents lives in
 // app/data/serializers.
 
+#include "app/utils/exact_math.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -20,8 +22,6 @@ qint64 roundedProduct(qint64 amount, double factor);
 // and counters read from documents stay within ±this.
 inline constexpr qint64 kLargestSafeInteger = qint64(1) << 53;
 
-// a + b, held at the 64-bit range instead of wrapping, so that a sum never changes sign.
-qint64 saturatingAdd(qint64 a, qint64 b);
 
 // numerator ÷ denominator rounded to a whole number, halves away from zero; 0 when the
 // denominator is 0; saturates at the 64-bit range.
