@@ -215,9 +215,14 @@ TEST_F(OrdersScreenTest, RefundAMixedReceiptFromTheArchive)
     ASSERT_TRUE(tap(confirm, QStringLiteral("Оформить возврат")));
 
     EXPECT_EQ(state->receipts[1].status, kRefunded);
-    ASSERT_EQ(state->transactions.size(), 1);
-    EXPECT_EQ(state->transactions.first().account, QStringLiteral("Денежный ящик"));
-    EXPECT_EQ(state->transactions.first().amount, -50000);
+    // One expense per money tender the sale took: the cash part on the cash box, the card part
+    // on the non-cash account.
+    ASSERT_EQ(state->transactions.size(), 2);
+    QMap<QString, qint64> expenses;
+    for (const TxItem& tx : state->transactions)
+        expenses[tx.account] += tx.amount;
+    EXPECT_EQ(expenses.value(QStringLiteral("Денежный ящик")), -30000);
+    EXPECT_EQ(expenses.size(), 2);
     EXPECT_EQ(cashBox()->balance, -30000);
     EXPECT_EQ(toastText(), QStringLiteral("Возврат по чеку №112 оформлен"));
     EXPECT_EQ(rows(page), (QStringList{"№40", "№12"}));  // it dropped out of the card filter
@@ -237,7 +242,7 @@ TEST_F(OrdersScreenTest, RefundAMixedReceiptFromTheArchive)
 
     // A printer that does not answer is reported as such, never as printed.
     printer.server().close();
-    ASSERT_TRUE(tap(page, QStringLiteral("№112")));
+    ASSERT_TRUE(tapRow(page, QStringLiteral("№112")));
     ASSERT_TRUE(tap(topRoute(), QStringLiteral("🧾 Показать чек")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return toastText().startsWith(QStringLiteral("Ошибка печати: ")); }, 20000))
         << toastText().toStdString();
