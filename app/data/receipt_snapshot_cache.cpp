@@ -122,6 +122,13 @@ bool ReceiptSnapshotCache::patch(const firestore::QuerySnapshot& snapshot, QList
     }
     if (receipts.size() != snapshot.documents.size())
         return false;
+    // A receipt changed only in memory (an edit that was never stored) does not outlive a
+    // snapshot: the list must equal what the store holds, or it is filled afresh.
+    for (qsizetype i = 0; i < receipts.size(); ++i) {
+        const auto found = _byPath.constFind(snapshot.documents.at(i).path);
+        if (found == _byPath.cend() || !found->receipt || !(*found->receipt == receipts.at(i)))
+            return false;
+    }
     _largestId = largest;
     _lastPatched = true;
     return true;

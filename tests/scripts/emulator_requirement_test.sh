@@ -10,6 +10,8 @@ start_without_gcloud() {
   (
     set -e
     PATH=$empty
+    # The run that started this test may have an emulator up; this one starts from none.
+    unset FIRESTORE_EMULATOR_HOST
     # shellcheck source=../../scripts/emulators/unavailable.bash
     source "$root/scripts/emulators/unavailable.bash"
     # shellcheck source=../../scripts/emulators/firestore.sh
