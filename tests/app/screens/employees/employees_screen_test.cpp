@@ -78,8 +78,14 @@ public:
     template <class T>
     T* shown(const QString& name = {})
     {
+        // A closed sheet stays hidden until it is deleted: only a visible one counts.
         T* found = nullptr;
-        testsupport::waitUntil([&] { return (found = window->findChild<T*>(name)) != nullptr; }, 2000);
+        testsupport::waitUntil([&] {
+            for (T* candidate : window->findChildren<T*>(name))
+                if (candidate->isVisible())
+                    found = candidate;
+            return found != nullptr;
+        }, 2000);
         return found;
     }
 
@@ -119,6 +125,7 @@ public:
         ASSERT_TRUE(testsupport::waitUntil([&] { return state->employees.size() == before + 1; }))
             << toastText().toStdString();
         EXPECT_EQ(toastText(), "Сотрудник создан");
+        redrawn();
     }
 
     QString signInCode(const QString& login, const QString& password)
@@ -207,7 +214,7 @@ TEST_F(EmployeesScreenTest, SheetRefusesBadInputInOrderAndCreatesOneAccountPerTa
     ASSERT_TRUE(testsupport::waitUntil([&] { return listed("Гуля"); }));
     redrawn();
     EXPECT_EQ(venueCollection("employees").size(), 3);
-    EXPECT_NE(signInCode("gulya", "123456"), "user-not-found");
+    EXPECT_EQ(signInCode("gulya", "123456"), "");
 }
 
 TEST_F(EmployeesScreenTest, EditingWritesOnlyTheProfileAndKeepsCountersLoginAndPin)
@@ -266,7 +273,8 @@ TEST_F(EmployeesScreenTest, OwnerCannotBeDeletedAndPinsAreNeverShown)
     redrawn();
     rowOf("employeeRow", "Алия Каримова")->findChild<QAbstractButton*>("deleteEmployee")->click();
     EXPECT_EQ(toastText(), "Нельзя удалить владельца");
-    EXPECT_FALSE(window->findChild<QAbstractButton*>("confirmButton"));
+    for (QAbstractButton* confirm : window->findChildren<QAbstractButton*>("confirmButton"))
+        EXPECT_FALSE(confirm->isVisible());
 
     QWidget* row = rowOf("employeeRow", "Старый");
     row->findChild<QAbstractButton*>("pinToggle")->click();
