@@ -92,6 +92,8 @@ public:
     QCoro::Task<firestore::Error> saveTable(const RestTable& table);
     QCoro::Task<firestore::Error> saveHall(const Hall& hall);
     QCoro::Task<firestore::Error> saveEmployee(const Employee& employee);  // skipped without uid
+    // Only the given fields, as an update: fails (writing nothing) when the document is gone.
+    QCoro::Task<firestore::Error> updateEmployeeFields(QString uid, QVariantMap fields);
     QCoro::Task<firestore::Error> saveIngredient(const Ingredient& ingredient);
     QCoro::Task<firestore::Error> saveAccount(const Account& account);
     QCoro::Task<firestore::Error> saveProduct(const Product& product);

@@ -86,6 +86,12 @@ QCoro::Task<Error> FirestoreRepository::saveEmployee(const Employee& employee)
     return _venueDoc(QStringLiteral("employees"), *employee.uid).set(employeeToMap(employee));
 }
 
+QCoro::Task<Error> FirestoreRepository::updateEmployeeFields(QString uid, QVariantMap fields)
+{
+    SKIP_WHEN_UNBOUND();
+    return _venueDoc(QStringLiteral("employees"), uid).update(fields);
+}
+
 QCoro::Task<Error> FirestoreRepository::saveIngredient(const Ingredient& ingredient)
 {
     SKIP_WHEN_UNBOUND();

@@ -215,6 +215,13 @@ public:
     QCoro::Task<firestore::Error> createEmployee(QString login, QString name, QString password, QString phone,
                                                  QString pin, QString role);
     QCoro::Task<firestore::Error> deleteEmployee(QString uid);
+    // Copies the profile of `edited` (name, phone, role, PIN) onto the listed record with its uid
+    // (or, without one, its id) and, when a venue is bound, updates just the changed fields of its
+    // document, so counters stay and a document removed meanwhile is not recreated. False (and
+    // nothing written) when the record is no longer listed.
+    bool updateEmployeeProfile(const Employee& edited);
+    // Drops a record that has no sign-in account (or any record while no venue is bound).
+    void removeEmployeeLocally(const Employee& employee);
 
     // --- Sale, refund, shift and debt -------------------------------------------------------
 

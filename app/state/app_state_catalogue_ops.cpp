@@ -595,3 +595,64 @@ QCoro::Task<firestore::Error> AppState::deleteEmployee(QString uid)
 {
     return repo().deleteEmployee(uid);
 }
+
+namespace {
+
+// The listed record that stands for `wanted`: same uid, or same id among records without one.
+qsizetype employeeIndex(const QList<Employee>& employees, const Employee& wanted)
+{
+    const bool byUid = wanted.uid && !wanted.uid->isEmpty();
+    for (qsizetype i = 0; i < employees.size(); ++i) {
+        const Employee& e = employees[i];
+        const bool hasUid = e.uid && !e.uid->isEmpty();
+        if (byUid ? (hasUid && *e.uid == *wanted.uid) : (!hasUid && e.id == wanted.id))
+            return i;
+    }
+    return -1;
+}
+
+QVariant textOrNull(const std::optional<QString>& text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+}  // namespace
+
+bool AppState::updateEmployeeProfile(const Employee& edited)
+{
+    const qsizetype index = employeeIndex(employees, edited);
+    if (index < 0)
+        return false;
+    Employee& record = employees[index];
+    QVariantMap changed;
+    if (record.name != edited.name)
+        changed.insert(QStringLiteral("name"), edited.name);
+    if (record.phone != edited.phone)
+        changed.insert(QStringLiteral("phone"), edited.phone);
+    if (record.role != edited.role)
+        changed.insert(QStringLiteral("role"), edited.role);
+    if (record.pin != edited.pin || record.pinSalt != edited.pinSalt || record.pinHash != edited.pinHash) {
+        changed.insert(QStringLiteral("pin"), edited.pin);
+        changed.insert(QStringLiteral("pinSalt"), textOrNull(edited.pinSalt));
+        changed.insert(QStringLiteral("pinHash"), textOrNull(edited.pinHash));
+    }
+    record.name = edited.name;
+    record.phone = edited.phone;
+    record.role = edited.role;
+    record.pin = edited.pin;
+    record.pinSalt = edited.pinSalt;
+    record.pinHash = edited.pinHash;
+    if (_bound() && record.uid && !changed.isEmpty())
+        repo().updateEmployeeFields(*record.uid, changed);
+    notifyListeners();
+    return true;
+}
+
+void AppState::removeEmployeeLocally(const Employee& employee)
+{
+    const qsizetype index = employeeIndex(employees, employee);
+    if (index < 0)
+        return;
+    employees.removeAt(index);
+    notifyListeners();
+}

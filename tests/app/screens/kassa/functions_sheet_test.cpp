@@ -315,7 +315,8 @@ TEST_F(FunctionsSheetTest, EveryManagementEntryOpensItsPageWithItsLimit)
         open(kassa);
         ASSERT_TRUE(tap(sheet(), QString::fromUtf8(c.row)));
         ASSERT_EQ(navigator->depth(), 2);
-        auto* screen = navigator->top()->findChild<FunctionsSheetPage*>();
+        // The screen, centred alone inside the pushed page.
+        auto* screen = navigator->top()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->maximumWidth(), c.maxWidth);
         EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(), QString::fromUtf8(c.title));
