@@ -15,6 +15,7 @@
 #include "tests/app/register/kassa_fixture.h"
 #include "tests/app/screens/test_window.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,8 +92,9 @@ public:
 
     QWidget* rowOf(const QString& objectName, const QString& accessible)
     {
+        // A redraw leaves the old rows hidden until they are deleted: only a shown one counts.
         for (QWidget* row : screen->findChildren<QWidget*>(objectName))
-            if (row->accessibleName() == accessible)
+            if (row->accessibleName() == accessible && row->isVisibleTo(screen))
                 return row;
         return nullptr;
     }
@@ -124,7 +126,8 @@ public:
         sheet->saveButton()->click();
         ASSERT_TRUE(testsupport::waitUntil([&] { return state->employees.size() == before + 1; }))
             << toastText().toStdString();
-        EXPECT_EQ(toastText(), "Сотрудник создан");
+        // The toast follows once the sheet has closed.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return toastText() == "Сотрудник создан"; })) << toastText().toStdString();
         redrawn();
     }
 
@@ -173,6 +176,11 @@ TEST_F(EmployeesScreenTest, CashierCreatedWithAPinUnlocksTheRegisterAndIsGoneAft
     EXPECT_EQ(register1.tryLogin("4321"), std::optional<QString>("Бек Насыров"));
     EXPECT_EQ(register1.tryLogin("1234"), std::nullopt);
     register1.lock();
+    // The cashier's unlock made them the current employee; the owner takes the back office again.
+    const Employee owner = *std::find_if(state->employees.cbegin(), state->employees.cend(),
+                                         [](const Employee& e) { return e.name != "Бек Насыров"; });
+    state->currentEmployee = owner;
+    redrawn();
 
     rowOf("employeeRow", "Бек Насыров")->findChild<QAbstractButton*>("deleteEmployee")->click();
     auto* confirm = shown<QAbstractButton>("confirmButton");
