@@ -1,13 +1,6 @@
 #include "app/register/client_search.h"
 
-QString digitsOf(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    return digits;
-}
+#include "app/utils/number_readers.h"
 
 bool clientMatches(const Client& client, const QString& query)
 {
@@ -15,8 +8,8 @@ bool clientMatches(const Client& client, const QString& query)
         return true;
     if (client.name.toLower().contains(query.toLower()))
         return true;
-    const QString digits = digitsOf(query);
-    return !digits.isEmpty() && digitsOf(client.phone).contains(digits);
+    const QString digits = digitsOnly(query);
+    return !digits.isEmpty() && digitsOnly(client.phone).contains(digits);
 }
 
 QList<Client> matchingClients(const QList<Client>& clients, const QString& query)

@@ -7,9 +7,6 @@
 #include <QList>
 #include <QString>
 
-// Every character but the ASCII digits dropped.
-QString digitsOf(const QString& text);
-
 // The query exactly as typed (not trimmed): empty matches everybody; otherwise the client's name
 // contains it regardless of case, or the query has digits and the digits of the phone contain
 // them.

@@ -1,6 +1,7 @@
 #include "app/register/debtors_screen_figures.h"
 
 #include "app/register/shift_sheet_figures.h"
+#include "app/utils/number_readers.h"
 
 qint64 totalOf(const QList<Client>& debtors)
 {
@@ -29,7 +30,7 @@ QString debtorsCountLine(qint64 count)
 qint64 parseRepayAmount(const QString& text)
 {
     bool ok = false;
-    const qint64 value = digitsOf(text).toLongLong(&ok);
+    const qint64 value = digitsOnly(text).toLongLong(&ok);
     return ok ? value : 0;
 }
 
