@@ -95,6 +95,9 @@ public:
     // Only the given fields, as an update: fails (writing nothing) when the document is gone.
     QCoro::Task<firestore::Error> updateEmployeeFields(QString uid, QVariantMap fields);
     QCoro::Task<firestore::Error> saveIngredient(const Ingredient& ingredient);
+    // Only name, unit, costPerUnit and limit, as an update: the stock stays what sales and
+    // supplies made it, and a document deleted meanwhile is not created again.
+    QCoro::Task<firestore::Error> updateIngredientDetails(const Ingredient& ingredient);
     QCoro::Task<firestore::Error> saveAccount(const Account& account);
     QCoro::Task<firestore::Error> saveProduct(const Product& product);
     QCoro::Task<firestore::Error> saveClient(const Client& client);

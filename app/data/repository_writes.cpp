@@ -98,6 +98,16 @@ QCoro::Task<Error> FirestoreRepository::saveIngredient(const Ingredient& ingredi
     return _venueDoc(QStringLiteral("ingredients"), ingredient.id).set(ingredientToMap(ingredient));
 }
 
+QCoro::Task<Error> FirestoreRepository::updateIngredientDetails(const Ingredient& ingredient)
+{
+    SKIP_WHEN_UNBOUND();
+    const QVariantMap full = ingredientToMap(ingredient);
+    QVariantMap details;
+    for (const char* key : {"name", "unit", "costPerUnit", "limit"})
+        details.insert(QLatin1String(key), full.value(QLatin1String(key)));
+    return _venueDoc(QStringLiteral("ingredients"), ingredient.id).update(details);
+}
+
 QCoro::Task<Error> FirestoreRepository::saveAccount(const Account& account)
 {
     SKIP_WHEN_UNBOUND();

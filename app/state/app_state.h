@@ -169,6 +169,9 @@ public:
 
     void addIngredient(const Ingredient& ingredient);
     void saveIngredient(const Ingredient& ingredient);
+    // Sets name, unit, costPerUnit and limit of the ingredient with that id, leaving its stock as
+    // it is now; false (and nothing written) when it no longer exists.
+    bool updateIngredientDetails(const Ingredient& edited);
     void removeIngredient(qint64 id);
     void addSupplier(const Supplier& supplier);
     void addSupplyRaw(const Supply& supply);

@@ -170,6 +170,21 @@ void AppState::saveIngredient(const Ingredient& ingredient)
     notifyListeners();
 }
 
+bool AppState::updateIngredientDetails(const Ingredient& edited)
+{
+    Ingredient* entry = _entryById(ingredients, edited.id);
+    if (!entry)
+        return false;
+    entry->name = edited.name;
+    entry->unit = edited.unit;
+    entry->costPerUnit = edited.costPerUnit;
+    entry->limit = edited.limit;
+    if (_bound())
+        repo().updateIngredientDetails(*entry);
+    notifyListeners();
+    return true;
+}
+
 void AppState::removeIngredient(qint64 id)
 {
     removeById(ingredients, id);

@@ -1,0 +1,229 @@
+// The menu's forms over a bound venue: what they store, what they refuse.
+
+#include "app/data/serializers.h"
+#include "app/screens/menu/product_form.h"
+#include "app/utils/format.h"
+#include "tests/app/screens/menu/menu_fixture.h"
+
+namespace {
+
+class MenuForms : public MenuFixture {};
+
+TEST_F(MenuForms, AddsAProductWithABarcodeAndAModificationAndRefusesTheBarcodeTwice)
+{
+    state->addCategory(category(1, "Напитки"));
+    openMenu();
+    ASSERT_TRUE(tap("＋"));
+    ASSERT_TRUE(sheet());
+    type("Например: Лимонад тархун", "  Лимонад тархун ");
+    type("Себестоимость", "1000");
+    EXPECT_EQ(field("Итого, сум")->text(), "1000");
+    type("Наценка %", "25");
+    EXPECT_EQ(field("Итого, сум")->text(), "1250");
+    type("Итого, сум", "1500");
+    EXPECT_EQ(field("Наценка %")->text(), "50");
+    EXPECT_TRUE(sheetTexts().contains("Прибыль с единицы: 500 сум"));
+    type("Штрих-код", "4600001");
+    ASSERT_TRUE(tap("Бар"));
+    ASSERT_TRUE(tap("С модификациями"));
+    type("Название модификации", "Большой");
+    screenshot("product_form");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+
+    EXPECT_EQ(toastText(), "Товар сохранён");
+    const QVariantMap doc = product(1);
+    EXPECT_EQ(doc.value("name").toString(), "Лимонад тархун");
+    EXPECT_EQ(doc.value("price").toLongLong(), 1500);
+    EXPECT_EQ(doc.value("cost").toLongLong(), 1000);
+    EXPECT_EQ(doc.value("barcode").toString(), "4600001");
+    EXPECT_EQ(doc.value("workshop").toString(), "Бар");
+    EXPECT_EQ(doc.value("type").toString(), "product");
+    const QVariantList mods = doc.value("modifications").toList();
+    ASSERT_EQ(mods.size(), 1);
+    EXPECT_EQ(mods.first().toMap().value("name").toString(), "Большой");
+
+    // A second product with the same barcode is refused and nothing is written.
+    ASSERT_TRUE(tap("＋"));
+    type("Например: Лимонад тархун", "Тархун 2");
+    type("Штрих-код", " 4600001 ");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Такой штрих-код уже есть у другого товара");
+    EXPECT_TRUE(sheet());
+    EXPECT_FALSE(exists("cafes/cafeA/products/2"));
+    EXPECT_EQ(state->products.size(), 1);
+}
+
+TEST_F(MenuForms, BuildsATechCardOfTwoIngredients)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 10));
+    state->addIngredient(ingredient(2, "Яйцо", "шт", 1500, 30));
+    openMenu();
+    menu->selectTab("tech");
+    ASSERT_TRUE(tap("＋"));
+    ASSERT_TRUE(sheet());
+    type("Например: Плов свадебный", "Плов");
+    type("Цена, сум", "9000");
+    type("Брутто 1", "150");
+    type("Нетто 1", "100");
+    ASSERT_TRUE(tap("＋ Добавить ингредиент"));
+    ASSERT_TRUE(pick("Ингредиент 2", "Яйцо"));
+    type("Брутто 2", "2");
+    const QStringList texts = sheetTexts();
+    EXPECT_TRUE(texts.contains("Итого: 6 000 сум")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Выход: 100 г"));
+    screenshot("tech_card_form");
+    ASSERT_TRUE(tap("Сохранить тех. карту"));
+    settle();
+
+    EXPECT_EQ(toastText(), "Тех. карта сохранена");
+    const QVariantMap doc = product(1);
+    EXPECT_EQ(doc.value("type").toString(), "dish");
+    EXPECT_EQ(doc.value("price").toLongLong(), 9000);
+    EXPECT_EQ(doc.value("cost").toLongLong(), 6000);
+    EXPECT_EQ(doc.value("workshop").toString(), "Кухня");
+    const QVariantList recipe = doc.value("recipe").toList();
+    ASSERT_EQ(recipe.size(), 2);
+    EXPECT_EQ(recipe[0].toMap().value("ingredientId").toLongLong(), 1);
+    EXPECT_DOUBLE_EQ(recipe[0].toMap().value("brutto").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(recipe[0].toMap().value("netto").toDouble(), 100);
+    EXPECT_EQ(recipe[1].toMap().value("ingredientId").toLongLong(), 2);
+    EXPECT_DOUBLE_EQ(recipe[1].toMap().value("netto").toDouble(), 2);  // empty netto = brutto
+}
+
+TEST_F(MenuForms, ATechCardKeepsADeletedIngredientByItsId)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 10));
+    Product dish;
+    dish.id = 5;
+    dish.name = "Плов";
+    dish.type = "dish";
+    dish.categoryId = 1;
+    dish.price = 9000;
+    dish.recipe = QList<RecipeItem>{{1, 150, 100}, {9, 20, 20}};
+    state->addProduct(dish);
+    openMenu();
+    showProductForm(menu, *state, 5, true);
+    testsupport::drainEvents();
+    ASSERT_TRUE(sheet());
+    bool shown = false;
+    for (Dropdown* d : sheet()->findChildren<Dropdown*>())
+        shown = shown || d->currentText() == "Ингредиент #9";
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(tap("Сохранить тех. карту"));
+    settle();
+    const QVariantList recipe = product(5).value("recipe").toList();
+    ASSERT_EQ(recipe.size(), 2);
+    EXPECT_EQ(recipe[1].toMap().value("ingredientId").toLongLong(), 9);
+    EXPECT_EQ(product(5).value("cost").toLongLong(), 3000);
+}
+
+TEST_F(MenuForms, AnIngredientEditWritesOnlyItsFieldsAndReadsGroupedNumbers)
+{
+    state->addIngredient(ingredient(1, "Рис", "кг", 1000, 10));
+    state->ingredients[0].limit = 1500;
+    state->saveIngredient(state->ingredients[0]);
+    settle();
+    openMenu();
+    menu->editIngredient(1);
+    testsupport::drainEvents();
+    EXPECT_EQ(field("Лимит — мин. остаток")->text(), qty(1500.0));
+    // Another register sells meanwhile: the stored stock goes down by an increment.
+    runToEnd([](AppState& s) -> QCoro::Task<void> { co_await s.repo().adjustIngredientStock(1, -4); }(*state));
+    type("Цена за ед., сум", "1 500");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Ингредиент сохранён");
+    const QVariantMap doc = venueDoc("ingredients/1");
+    EXPECT_EQ(doc.value("costPerUnit").toLongLong(), 1500);
+    EXPECT_DOUBLE_EQ(doc.value("limit").toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(doc.value("stock").toDouble(), 6);
+
+    // Deleted on another register while the sheet is open: not brought back.
+    menu->editIngredient(1);
+    testsupport::drainEvents();
+    remove("cafes/cafeA/ingredients/1");
+    settle();
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Ингредиент уже удалён — изменения не сохранены");
+    EXPECT_FALSE(exists("cafes/cafeA/ingredients/1"));
+}
+
+TEST_F(MenuForms, ANewIngredientBooksItsOpeningStockAndRefusesNonFiniteNumbers)
+{
+    openMenu();
+    menu->selectTab("ing");
+    ASSERT_TRUE(tap("＋"));
+    type("Например: Нут", "Нут");
+    QList<QLineEdit*> zeros;
+    type("Например: 2", "inf");
+    ASSERT_TRUE(tap("Сохранить"));
+    EXPECT_EQ(toastText(), "Лимит: введите число");
+    EXPECT_TRUE(state->ingredients.isEmpty());
+    type("Например: 2", "1");
+    for (QLineEdit* e : sheet()->findChildren<QLineEdit*>())
+        if (e->placeholderText() == "0")
+            zeros.append(e);
+    ASSERT_EQ(zeros.size(), 2);
+    zeros[0]->setFocus();
+    QTest::keyClicks(zeros[0], "2,5");
+    zeros[1]->setFocus();
+    QTest::keyClicks(zeros[1], "1 500");
+    screenshot("ingredient_editor");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Ингредиент сохранён — создана поставка №1");
+    const QVariantMap doc = venueDoc("ingredients/1");
+    EXPECT_DOUBLE_EQ(doc.value("stock").toDouble(), 2.5);
+    EXPECT_EQ(doc.value("costPerUnit").toLongLong(), 1500);
+    EXPECT_EQ(doc.value("unit").toString(), "кг");
+    const QVariantMap supply = venueDoc("supplies/1");
+    EXPECT_EQ(supply.value("sum").toLongLong(), 3750);
+    EXPECT_EQ(supply.value("supplier").toString(), "Начальные остатки");
+}
+
+TEST_F(MenuForms, AProductDeletedElsewhereIsNotBroughtBackBySave)
+{
+    state->addCategory(category(1, "Напитки"));
+    Product p;
+    p.id = 3;
+    p.name = "Чай";
+    p.categoryId = 1;
+    state->addProduct(p);
+    openMenu();
+    showProductForm(menu, *state, 3);
+    testsupport::drainEvents();
+    remove("cafes/cafeA/products/3");
+    settle();
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Товар уже удалён — изменения не сохранены");
+    EXPECT_FALSE(exists("cafes/cafeA/products/3"));
+}
+
+TEST_F(MenuForms, APhotoIsPickedThroughTheFileDialog)
+{
+    AnsweringFileDialog dialog;
+    PlatformServices services = state->services();
+    services.fileDialog = &dialog;
+    state = std::make_unique<AppState>(services);
+    state->setClock([this] { return clock; });
+    bind();
+    state->addCategory(category(1, "Напитки"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    dialog.answer = dir.filePath("photo.png");
+    ASSERT_TRUE(image.save(dialog.answer));
+    openMenu();
+    ASSERT_TRUE(tap("＋"));
+    ASSERT_TRUE(tap("📷 Загрузить фото"));
+    settle();
+    EXPECT_EQ(dialog.filters, QStringList{"Rasm (*.jpg *.jpeg *.png *.webp)"});
+    EXPECT_TRUE(tap("Удалить фото")) << "the photo is set";
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The menu page: its tabs, the "＋" dispatcher, the row actions, and a whole day's first steps on
+// a fresh venue: a category, an ingredient with stock and a tech card, sold at the register.
+
+#include "app/data/serializers.h"
+#include "app/register/kassa_controller.h"
+#include "app/screens/menu/menu_product_list.h"
+#include "app/utils/format.h"
+#include "app/widgets/list_card.h"
+#include "tests/app/screens/menu/menu_fixture.h"
+
+#include <QListView>
+
+namespace {
+
+class MenuScreenTest : public MenuFixture {
+protected:
+    QStringList pageTexts()
+    {
+        testsupport::drainEvents();
+        QStringList out;
+        for (QLabel* l : menu->findChildren<QLabel*>())
+            if (l->isVisible())
+                out.append(l->text());
+        return out;
+    }
+    int productRows() { return menu->findChild<QListView*>()->model()->rowCount(); }
+};
+
+TEST_F(MenuScreenTest, EmptyMenuAndTheAddDispatcher)
+{
+    openMenu();
+    EXPECT_TRUE(pageTexts().contains("В меню пока пусто"));
+    // Without categories "＋" on the products tab opens a new category instead.
+    ASSERT_TRUE(tap("＋"));
+    EXPECT_EQ(menu->tab(), "cats");
+    ASSERT_TRUE(sheet());
+    type("Название *", "   ");
+    ASSERT_TRUE(tap("Сохранить"));
+    EXPECT_EQ(toastText(), "Введите название");
+    QLineEdit* name = nullptr;
+    for (QLineEdit* e : sheet()->findChildren<QLineEdit*>())
+        name = e;
+    ASSERT_TRUE(name);
+    name->setText("Салаты");
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, " ");
+    screenshot("category_editor");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Категория сохранена");
+    const QVariantMap doc = venueDoc("categories/1");
+    EXPECT_EQ(doc.value("name").toString(), "Салаты");
+    EXPECT_EQ(doc.value("color").toLongLong(), 0xFFD97757);
+    EXPECT_EQ(doc.value("hidden").toBool(), false);
+}
+
+TEST_F(MenuScreenTest, TabsListTheMenu)
+{
+    state->addCategory(category(1, "Салаты"));
+    state->addCategory(category(2, "Горячие напитки"));
+    Ingredient rice = ingredient(1, "Рис", "кг", 20000, 1.5);
+    rice.limit = 2;
+    state->addIngredient(rice);
+    state->addIngredient(ingredient(2, "Яйцо", "шт", 1500, 30));
+    Product salad;
+    salad.id = 1, salad.name = "Салат Цезарь", salad.categoryId = 1, salad.cost = 12000, salad.price = 30000;
+    salad.photo = "🥗", salad.noDiscount = true;
+    Product tea;
+    tea.id = 2, tea.name = "Чай чёрный", tea.categoryId = 2, tea.cost = 1000, tea.price = 5000, tea.photo = "🫖";
+    Product plov;
+    plov.id = 3, plov.name = "Плов", plov.type = "dish", plov.categoryId = 9, plov.price = 9000, plov.cost = 6000;
+    plov.recipe = QList<RecipeItem>{{1, 150, 100}, {2, 2, 2}, {7, 10, 10}};
+    for (const Product& p : {salad, tea, plov})
+        state->addProduct(p);
+    openMenu();
+
+    EXPECT_EQ(productRows(), 2);
+    screenshot("tab_items");
+    type("Поиск по товарам…", "  ЦЕЗ ");
+    EXPECT_EQ(productRows(), 1);
+    menu->selectTab("items");  // the selected chip clears the search
+    EXPECT_EQ(productRows(), 2);
+    EXPECT_TRUE(field("Поиск по товарам…")->text().isEmpty());
+
+    menu->selectTab("tech");
+    ASSERT_TRUE(tap("Состав ⌃"));
+    QStringList texts = pageTexts();
+    EXPECT_TRUE(texts.contains("Выход 112 г · Без категории")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("+50%"));
+    EXPECT_TRUE(texts.contains("Ингредиент #7"));
+    EXPECT_TRUE(texts.contains(sum(3000)));  // two eggs at 1500 a piece, as the tech card prices them
+    screenshot("tab_tech");
+
+    menu->selectTab("ing");
+    texts = pageTexts();
+    EXPECT_TRUE(texts.contains("Рис ⚠️"));
+    EXPECT_TRUE(texts.contains(sum(30000 + 45000)));
+    screenshot("tab_ing");
+
+    menu->selectTab("cats");
+    texts = pageTexts();
+    EXPECT_TRUE(texts.contains("1 поз."));
+    ASSERT_TRUE(tap("Скрыть"));
+    settle();
+    EXPECT_TRUE(venueDoc("categories/1").value("hidden").toBool());
+    screenshot("tab_cats");
+
+    menu->selectTab("shops");
+    menu->addWorkshop();
+    type("Название *", "Гриль");
+    ASSERT_TRUE(tap("Сохранить"));
+    EXPECT_EQ(menu->workshops().size(), 3);
+    screenshot("tab_shops");
+
+    menu->openNotifications();
+    EXPECT_TRUE(sheetTexts().contains("Рис ниже лимита"));
+    screenshot("notifications");
+}
+
+TEST_F(MenuScreenTest, RowActionsDuplicateAndDelete)
+{
+    state->addCategory(category(1, "Напитки"));
+    Product tea;
+    tea.id = 4, tea.name = "Чай", tea.categoryId = 1, tea.barcode = "111";
+    state->addProduct(tea);
+    openMenu();
+    menu->openProductActions(4);
+    ASSERT_TRUE(tap("Дублировать"));
+    settle();
+    EXPECT_EQ(toastText(), "Дубликат создан");
+    EXPECT_EQ(product(5).value("name").toString(), "Чай (копия)");
+    EXPECT_FALSE(product(5).contains("barcode") && !product(5).value("barcode").isNull());
+
+    menu->openProductActions(5);
+    ASSERT_TRUE(tap("Удалить"));
+    ASSERT_TRUE(tap("Удалить"));  // the confirmation
+    settle();
+    EXPECT_EQ(toastText(), "Товар удалён");
+    EXPECT_FALSE(exists("cafes/cafeA/products/5"));
+}
+
+TEST_F(MenuScreenTest, AFreshVenueBuildsATechCardAndSellsIt)
+{
+    for (const Account& a : VenueRecords::defaultAccounts())
+        put("cafes/cafeA/accounts/" + QString::number(a.id), accountToMap(a));
+    Employee cashier;
+    cashier.id = 1;
+    cashier.name = "Dilnoza";
+    cashier.uid = QStringLiteral("u1");
+    cashier.setPin("1234");
+    put("cafes/cafeA/employees/u1", employeeToMap(cashier));
+    settle();
+    openMenu();
+
+    menu->selectTab("cats");
+    ASSERT_TRUE(tap("＋"));
+    type("Название *", "Основные блюда");
+    ASSERT_TRUE(tap("Сохранить"));
+
+    menu->selectTab("ing");
+    ASSERT_TRUE(tap("＋"));
+    type("Например: Нут", "Рис");
+    QList<QLineEdit*> zeros;
+    for (QLineEdit* e : sheet()->findChildren<QLineEdit*>())
+        if (e->placeholderText() == "0")
+            zeros.append(e);
+    ASSERT_EQ(zeros.size(), 2);
+    QTest::keyClicks(zeros[0], "2,5");
+    QTest::keyClicks(zeros[1], "20000");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+
+    menu->selectTab("tech");
+    ASSERT_TRUE(tap("＋"));
+    type("Например: Плов свадебный", "Плов");
+    type("Цена, сум", "9000");
+    type("Брутто 1", "150");
+    ASSERT_TRUE(tap("Сохранить тех. карту"));
+    settle();
+    ASSERT_EQ(state->products.size(), 1);
+    const Product plov = state->products.first();
+    EXPECT_EQ(plov.cost, 3000);
+
+    state->openShift(0);
+    KassaController& kassa = makeController(true);
+    ASSERT_TRUE(kassa.tryLogin("1234").has_value());
+    kassa.addProduct(plov);
+    ASSERT_TRUE(timerOf().fire());
+    settle();
+    const std::optional<Receipt> receipt =
+        kassa.completePayment(kassa.activeCheck().id(), 0, {{"cash", 9000}}, "Наличные", 9000);
+    ASSERT_TRUE(receipt.has_value());
+    settle();
+    EXPECT_DOUBLE_EQ(venueDoc("ingredients/1").value("stock").toDouble(), 2.35);
+    EXPECT_DOUBLE_EQ(state->ingredients.first().stock, 2.35);
+}
+
+}  // namespace
