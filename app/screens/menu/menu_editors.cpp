@@ -104,12 +104,12 @@ bool notFinite(const QString& text)
 
 void showIngredientEditor(QWidget* screen, AppState& app, std::optional<qint64> existingId)
 {
-    std::optional<Ingredient> existing;
+    std::shared_ptr<const Ingredient> existing;  // as the sheet opened; shared by its lambdas
     if (existingId) {
         const Ingredient* found = menu::ingredientById(app.ingredients, *existingId);
         if (!found)
             return;
-        existing = *found;
+        existing = std::make_shared<const Ingredient>(*found);
     }
     struct Values {
         QString name, unit = QStringLiteral("кг"), quantity, price, limit, storage;
@@ -219,11 +219,11 @@ void showIngredientEditor(QWidget* screen, AppState& app, std::optional<qint64> 
 
 void showCategoryEditor(QWidget* screen, AppState& app, std::optional<qint64> existingId)
 {
-    std::optional<Category> existing;
+    std::shared_ptr<const Category> existing;  // as the sheet opened; shared by its lambdas
     if (existingId) {
         for (const Category& c : app.categories)
             if (c.id == *existingId)
-                existing = c;
+                existing = std::make_shared<const Category>(c);
         if (!existing)
             return;
     }

@@ -48,6 +48,8 @@ QWidget* captioned(const QString& caption, QWidget* control)
     l->setSpacing(0);
     l->addWidget(formFieldCaption(caption));
     l->addWidget(control);
+    if (control->accessibleName().isEmpty())
+        control->setAccessibleName(caption);  // screen readers (and tests) find the field by its caption
     return box;
 }
 

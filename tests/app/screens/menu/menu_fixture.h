@@ -61,7 +61,7 @@ public:
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
+        e->insert(text);  // as typed: emits textEdited, and takes any script
         testsupport::drainEvents();
     }
 

@@ -22,7 +22,7 @@ TEST_F(MenuForms, AddsAProductWithABarcodeAndAModificationAndRefusesTheBarcodeTw
     EXPECT_EQ(field("Итого, сум")->text(), "1250");
     type("Итого, сум", "1500");
     EXPECT_EQ(field("Наценка %")->text(), "50");
-    EXPECT_TRUE(sheetTexts().contains("Прибыль с единицы: 500 сум"));
+    EXPECT_TRUE(sheetTexts().contains("Прибыль с единицы: 500\u00A0сум"));
     type("Штрих-код", "4600001");
     ASSERT_TRUE(tap("Бар"));
     ASSERT_TRUE(tap("С модификациями"));
@@ -72,7 +72,7 @@ TEST_F(MenuForms, BuildsATechCardOfTwoIngredients)
     ASSERT_TRUE(pick("Ингредиент 2", "Яйцо"));
     type("Брутто 2", "2");
     const QStringList texts = sheetTexts();
-    EXPECT_TRUE(texts.contains("Итого: 6 000 сум")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Итого: 6 000\u00A0сум")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("Выход: 100 г"));
     screenshot("tech_card_form");
     ASSERT_TRUE(tap("Сохранить тех. карту"));
@@ -124,8 +124,9 @@ TEST_F(MenuForms, ATechCardKeepsADeletedIngredientByItsId)
 TEST_F(MenuForms, AnIngredientEditWritesOnlyItsFieldsAndReadsGroupedNumbers)
 {
     state->addIngredient(ingredient(1, "Рис", "кг", 1000, 10));
-    state->ingredients[0].limit = 1500;
-    state->saveIngredient(state->ingredients[0]);
+    Ingredient rice = state->ingredients[0];
+    rice.limit = 1500;
+    state->saveIngredient(rice);
     settle();
     openMenu();
     menu->editIngredient(1);
@@ -166,7 +167,7 @@ TEST_F(MenuForms, ANewIngredientBooksItsOpeningStockAndRefusesNonFiniteNumbers)
     EXPECT_TRUE(state->ingredients.isEmpty());
     type("Например: 2", "1");
     for (QLineEdit* e : sheet()->findChildren<QLineEdit*>())
-        if (e->placeholderText() == "0")
+        if (e->placeholderText() == "0" && e->isVisible())
             zeros.append(e);
     ASSERT_EQ(zeros.size(), 2);
     zeros[0]->setFocus();

@@ -162,7 +162,7 @@ TEST_F(MenuScreenTest, AFreshVenueBuildsATechCardAndSellsIt)
     type("Например: Нут", "Рис");
     QList<QLineEdit*> zeros;
     for (QLineEdit* e : sheet()->findChildren<QLineEdit*>())
-        if (e->placeholderText() == "0")
+        if (e->placeholderText() == "0" && e->isVisible())
             zeros.append(e);
     ASSERT_EQ(zeros.size(), 2);
     QTest::keyClicks(zeros[0], "2,5");
