@@ -263,7 +263,7 @@ void buildSheet(QVBoxLayout* column, const std::shared_ptr<SupplyDraft>& d, AppS
         lines->addLayout(line);
     }
     auto* addLine = new TextButton(QStringLiteral("＋ Добавить позицию"), [d, &app, redraw] {
-        d->lines.append({.ingredientId = app.ingredients.isEmpty() ? 0 : app.ingredients.first().id});
+        d->lines.append(SupplyLine{app.ingredients.isEmpty() ? 0 : app.ingredients.first().id, QString(), QString()});
         redraw();
     });
     addLine->setAccessibleName(QStringLiteral("Добавить позицию"));
@@ -307,7 +307,7 @@ void buildSheet(QVBoxLayout* column, const std::shared_ptr<SupplyDraft>& d, AppS
     auto* addPay = new TextButton(QStringLiteral("＋ Добавить платёж"), [d, redraw] {
         if (d->accounts.isEmpty())
             return;
-        d->payments.append({.accountId = d->accounts.first().id, .accountName = d->accounts.first().name});
+        d->payments.append(SupplyPayLine{d->accounts.first().id, d->accounts.first().name, QString()});
         redraw();
     });
     addPay->setAccessibleName(QStringLiteral("Добавить платёж"));
@@ -401,7 +401,7 @@ void showSupplyForm(QWidget* context, AppState& app)
     d->supplierName = defaults.supplier;
     d->supplierId = app.suppliers.isEmpty() ? 0 : app.suppliers.first().id;
     d->storage = defaults.warehouse;
-    d->lines.append({.ingredientId = app.ingredients.first().id});
+    d->lines.append(SupplyLine{app.ingredients.first().id, QString(), QString()});
     for (const Account& a : app.accounts)
         d->accounts.append({a.id, a.name});
 

@@ -6,6 +6,7 @@
 #include "app/screens/sklad/supply_form.h"
 #include "app/widgets/chips.h"
 #include "app/widgets/dropdown.h"
+#include "app/widgets/page_title_bar.h"
 
 TEST_F(SkladFixture, BalanceShowsWorthLowStockAndFilters)
 {
