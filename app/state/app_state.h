@@ -183,6 +183,9 @@ public:
     void addProcessing(const QString& date, const Ingredient& source, const Ingredient& target, double sourceQty,
                        double outputQty);
     void writeOff(const QList<IngredientQty>& items);
+    // Sets each counted ingredient's stock to its count, stored as an increment of the difference
+    // so a sale booked on another register meanwhile is not undone.
+    void postStockCount(const QList<IngredientQty>& counted);
 
     // --- Halls and tables -------------------------------------------------------------------
 

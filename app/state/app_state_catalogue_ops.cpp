@@ -363,6 +363,20 @@ void AppState::writeOff(const QList<IngredientQty>& items)
     notifyListeners();
 }
 
+void AppState::postStockCount(const QList<IngredientQty>& counted)
+{
+    for (const IngredientQty& item : counted) {
+        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
+        if (!ingredient || !std::isfinite(item.qty))
+            continue;
+        const double old = ingredient->stock;
+        ingredient->stock = std::max(0.0, item.qty);
+        if (_bound())
+            repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);
+    }
+    notifyListeners();
+}
+
 // --- Halls and tables --------------------------------------------------------------------------
 
 void AppState::addHall(const QString& name)

@@ -69,14 +69,11 @@ void save(const std::shared_ptr<InventoryDraft>& d, AppState& app, QWidget* shee
     const qint64 result = inventoryResult(app.ingredients, d->counts);
     const qint64 id = d->id.value_or(nextInventoryId(app.inventories));
     if (post) {
-        const QList<Ingredient> before = app.ingredients;
-        for (Ingredient ingredient : before) {
-            const std::optional<double> count = countedQuantity(d->counts.value(ingredient.id), ingredient.stock);
-            if (!count)
-                continue;
-            ingredient.stock = *count;
-            app.saveIngredient(ingredient);
-        }
+        QList<IngredientQty> counted;
+        for (const Ingredient& ingredient : app.ingredients)
+            if (const std::optional<double> count = countedQuantity(d->counts.value(ingredient.id), ingredient.stock))
+                counted.append({ingredient, *count});
+        app.postStockCount(counted);
     }
     app.addInventoryCheck(inventoryRecord(id, d->storage, stockToday(app), result, post, d->counts));
     ModalRoute::closeFrom(sheet);
@@ -173,10 +170,10 @@ void buildForm(QVBoxLayout* column, const std::shared_ptr<InventoryDraft>& d, Ap
     refresh(*d, app);
 }
 
-QWidget* inventoryRow(AppState& app, const QVariantMap& record, QWidget* host)
+QWidget* inventoryRow(AppState& app, const QVariantMap& record, QWidget* page)
 {
     const bool isDraft = record.value(QStringLiteral("status")).toString() == kDraft;
-    QPointer<QWidget> context = host;
+    QPointer<QWidget> context = page;  // the list itself is rebuilt on every change
     auto* row = new TapRow(isDraft ? std::function<void()>([context, &app, record] {
         if (context)
             showInventoryForm(context, app, record);
@@ -219,13 +216,13 @@ QWidget* inventoryRow(AppState& app, const QVariantMap& record, QWidget* host)
 
 }  // namespace
 
-QWidget* inventoriesTab(AppState& app)
+QWidget* inventoriesTab(AppState& app, QWidget* page)
 {
     auto* host = new QWidget;
     QVBoxLayout* column = listColumn(host);
     auto* card = new ListCard;
     for (const QVariantMap& record : app.inventories)
-        card->addRow(inventoryRow(app, record, host));
+        card->addRow(inventoryRow(app, record, page));
     if (app.inventories.isEmpty()) {
         auto* none = new AppLabel(QStringLiteral("Инвентаризаций пока нет — создайте по ＋ сверху"),
                                   AppTheme::sans({.size = 12.5, .color = AppTheme::color(AppTheme::faint)}));

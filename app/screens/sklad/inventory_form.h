@@ -9,7 +9,7 @@
 class AppState;
 class QWidget;
 
-QWidget* inventoriesTab(AppState& app);
+QWidget* inventoriesTab(AppState& app, QWidget* page);
 
 // Opens the form; given a draft it continues that draft: its storage and counts come back and
 // saving replaces it instead of adding another record.

@@ -113,9 +113,9 @@ QWidget* supplyCard(const Supply& supply)
     return card;
 }
 
-QWidget* supplierRow(AppState& app, const Supplier& supplier, QWidget* host)
+QWidget* supplierRow(AppState& app, const Supplier& supplier, QWidget* page)
 {
-    QPointer<QWidget> context = host;
+    QPointer<QWidget> context = page;  // the list itself is rebuilt on every change
     const qint64 id = supplier.id;
     auto* row = new TapRow([context, &app, id] {
         if (context)
@@ -208,13 +208,13 @@ QWidget* suppliesTab(AppState& app)
     return host;
 }
 
-QWidget* suppliersTab(AppState& app)
+QWidget* suppliersTab(AppState& app, QWidget* page)
 {
     auto* host = new QWidget;
     QVBoxLayout* column = listColumn(host);
     auto* card = new ListCard;
     for (const Supplier& supplier : app.suppliers)
-        card->addRow(supplierRow(app, supplier, host));
+        card->addRow(supplierRow(app, supplier, page));
     if (app.suppliers.isEmpty())
         card->addRow(centredNote(QStringLiteral("Добавьте первого поставщика по ＋ сверху")));
     column->addWidget(card);

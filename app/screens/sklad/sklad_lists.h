@@ -10,7 +10,7 @@ class AppState;
 class QWidget;
 
 QWidget* suppliesTab(AppState& app);
-QWidget* suppliersTab(AppState& app);
+QWidget* suppliersTab(AppState& app, QWidget* page);
 QWidget* writeOffsTab(AppState& app);
 QWidget* processingsTab(AppState& app);
 

@@ -143,9 +143,9 @@ void SkladScreen::_buildBody(QVBoxLayout* column)
     else if (_tab == QStringLiteral("proc"))
         content = processingsTab(_app);
     else if (_tab == QStringLiteral("inv"))
-        content = inventoriesTab(_app);
+        content = inventoriesTab(_app, this);
     else if (_tab == QStringLiteral("sup"))
-        content = suppliersTab(_app);
+        content = suppliersTab(_app, this);
     else
         content = _balance();
     content->setObjectName(QStringLiteral("tab_") + _tab);

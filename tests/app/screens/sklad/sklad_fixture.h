@@ -40,7 +40,7 @@ public:
         edit->setFocus();
         edit->selectAll();
         edit->del();
-        QTest::keyClicks(edit, text);
+        edit->insert(text);  // as typed: emits textEdited, and takes any script
         testsupport::drainEvents();
     }
 
@@ -52,7 +52,7 @@ public:
         field->lineEdit()->setFocus();
         field->lineEdit()->selectAll();
         field->lineEdit()->del();
-        QTest::keyClicks(field->lineEdit(), text);
+        field->lineEdit()->insert(text);
         testsupport::drainEvents();
     }
 
