@@ -89,6 +89,8 @@ public:
 
     QCoro::Task<firestore::Error> saveSupply(const Supply& supply);
     QCoro::Task<firestore::Error> saveSupplier(const Supplier& supplier);
+    // Only the name and phone; a supplier deleted meanwhile stays deleted.
+    QCoro::Task<firestore::Error> updateSupplierContact(qint64 id, QString name, QString phone);
     QCoro::Task<firestore::Error> saveTable(const RestTable& table);
     QCoro::Task<firestore::Error> saveHall(const Hall& hall);
     QCoro::Task<firestore::Error> saveEmployee(const Employee& employee);  // skipped without uid

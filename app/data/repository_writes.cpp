@@ -66,6 +66,13 @@ QCoro::Task<Error> FirestoreRepository::saveSupplier(const Supplier& supplier)
     return _venueDoc(QStringLiteral("suppliers"), supplier.id).set(supplierToMap(supplier));
 }
 
+QCoro::Task<Error> FirestoreRepository::updateSupplierContact(qint64 id, QString name, QString phone)
+{
+    SKIP_WHEN_UNBOUND();
+    return _venueDoc(QStringLiteral("suppliers"), id)
+        .update({{QStringLiteral("name"), name}, {QStringLiteral("phone"), phone}});
+}
+
 QCoro::Task<Error> FirestoreRepository::saveTable(const RestTable& table)
 {
     SKIP_WHEN_UNBOUND();

@@ -177,10 +177,18 @@ public:
     void addSupplyRaw(const Supply& supply);
     void addSupply(const Supply& supply, const QList<IngredientQty>& items, const QList<SupplyPayment>& payments);
     void addStorage(const QString& name);
+    // A record with the id of one in the list (a continued draft) takes its place.
     void addInventoryCheck(const QVariantMap& inventory);
+    // Puts a write-off record first and stores it as a new document.
+    void addWasteRecord(const QVariantMap& waste);
+    // Writes only the name and phone onto the supplier with this id; false when it is gone.
+    bool updateSupplierContact(qint64 id, const QString& name, const QString& phone);
     void addProcessing(const QString& date, const Ingredient& source, const Ingredient& target, double sourceQty,
                        double outputQty);
     void writeOff(const QList<IngredientQty>& items);
+    // Sets each counted ingredient's stock to its count, stored as an increment of the difference
+    // so a sale booked on another register meanwhile is not undone.
+    void postStockCount(const QList<IngredientQty>& counted);
 
     // --- Halls and tables -------------------------------------------------------------------
 

@@ -288,10 +288,37 @@ void AppState::addStorage(const QString& name)
 
 void AppState::addInventoryCheck(const QVariantMap& inventory)
 {
-    inventories.prepend(inventory);
+    const QVariant id = inventory.value(QStringLiteral("id"));
+    auto same = std::find_if(inventories.begin(), inventories.end(),
+                             [&id](const QVariantMap& entry) { return entry.value(QStringLiteral("id")).toLongLong() == id.toLongLong(); });
+    if (same != inventories.end())
+        *same = inventory;
+    else
+        inventories.prepend(inventory);
     if (_bound())
         repo().saveInventoryRaw(inventory);
     notifyListeners();
+}
+
+void AppState::addWasteRecord(const QVariantMap& waste)
+{
+    wastes.prepend(waste);
+    if (_bound())
+        repo().saveWasteRaw(waste);
+    notifyListeners();
+}
+
+bool AppState::updateSupplierContact(qint64 id, const QString& name, const QString& phone)
+{
+    Supplier* supplier = _entryById(suppliers, id);
+    if (!supplier)
+        return false;
+    supplier->name = name;
+    supplier->phone = phone;
+    if (_bound())
+        repo().updateSupplierContact(id, name, phone);
+    notifyListeners();
+    return true;
 }
 
 void AppState::addProcessing(const QString& date, const Ingredient& source, const Ingredient& target, double sourceQty,
@@ -347,6 +374,20 @@ void AppState::writeOff(const QList<IngredientQty>& items)
         ingredient->stock = std::max(0.0, old - item.qty);
         if (_bound())
             repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);  // 0: nothing written
+    }
+    notifyListeners();
+}
+
+void AppState::postStockCount(const QList<IngredientQty>& counted)
+{
+    for (const IngredientQty& item : counted) {
+        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
+        if (!ingredient || !std::isfinite(item.qty))
+            continue;
+        const double old = ingredient->stock;
+        ingredient->stock = std::max(0.0, item.qty);
+        if (_bound())
+            repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);
     }
     notifyListeners();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The supply form ("Новая поставка"). It needs an ingredient and a warehouse to receive into:
-// without either it only tells what to add first. The form itself shows what a new supply starts
-// with; entering and saving positions comes with the warehouse screens.
+// The supply form ("Новая поставка"): goods received from a supplier into a warehouse, at what
+// unit prices, paid from which accounts; the unpaid rest becomes the supplier's debt. It needs an
+// ingredient and a warehouse to receive into: without either it only tells what to add first.
+// Positions, payments and the supplier are held by id, so a list replaced meanwhile by a
+// snapshot cannot leave the form pointing at a stale record.
 
 #include <QDate>
 #include <QString>

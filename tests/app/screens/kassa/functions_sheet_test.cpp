@@ -6,10 +6,13 @@
 #include "app/screens/kassa/functions/functions_sheet_pages.h"
 #include "app/screens/kassa/functions/functions_sheet_switch.h"
 #include "app/screens/kassa/functions/functions_sheet_x_report.h"
+#include "app/screens/sklad/sklad_screen.h"
 #include "app/screens/sklad/supply_form.h"
 #include "app/printing/printer_report_bytes.h"
 #include "app/utils/format.h"
 #include "tests/app/screens/kassa/functions_sheet_test_support.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -458,10 +461,10 @@ TEST_F(FunctionsSheetTest, SupplyNeedsAnIngredientAndAWarehouse)
     ModalRoute* form = topRoute();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(texts(form).contains(QStringLiteral("Новая поставка")));
-    EXPECT_EQ(valueOf(form, QStringLiteral("Дата")), QStringLiteral("15.05"));
-    EXPECT_EQ(valueOf(form, QStringLiteral("Поставщик")), QStringLiteral("Без поставщика"));
-    EXPECT_EQ(valueOf(form, QStringLiteral("Склад")), QStringLiteral("Основной"));
-    EXPECT_EQ(valueOf(form, QStringLiteral("Позиция")), QStringLiteral("Мука"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("supplyDate"))->text(), QStringLiteral("15.05"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("supplySupplier"))->currentText(), QStringLiteral("Без поставщика"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("supplyStorage"))->currentText(), QStringLiteral("Основной"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("ingredient_0"))->currentText(), QStringLiteral("Мука (шт)"));
 }
 
 TEST_F(FunctionsSheetTest, DrawerWithoutAPrinterWarnsThenOpensThePicker)

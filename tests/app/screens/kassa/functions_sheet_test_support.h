@@ -38,13 +38,14 @@ public:
         return open;
     }
 
-    // The first visible button under `root` whose accessible name or text is `name`.
+    // The first visible button under `root` whose accessible name or text is `name` (content
+    // replaced by a redraw is hidden until it is deleted, so its buttons are not visible).
     static QAbstractButton* button(QWidget* root, const QString& name)
     {
         if (!root)
             return nullptr;
         for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-            if ((b->accessibleName() == name || b->text() == name) && !b->isHidden())
+            if ((b->accessibleName() == name || b->text() == name) && b->isVisibleTo(root))
                 return b;
         return nullptr;
     }
@@ -68,7 +69,7 @@ public:
         QStringList out;
         if (root)
             for (QLabel* label : root->findChildren<QLabel*>())
-                if (!label->isHidden())
+                if (label->isVisibleTo(root))
                     out.append(label->text());
         return out;
     }
