@@ -315,10 +315,15 @@ TEST_F(FunctionsSheetTest, EveryManagementEntryOpensItsPageWithItsLimit)
         open(kassa);
         ASSERT_TRUE(tap(sheet(), QString::fromUtf8(c.row)));
         ASSERT_EQ(navigator->depth(), 2);
-        auto* screen = navigator->top()->findChild<FunctionsSheetPage*>();
+        // The screen is the page's child that holds the title (a real screen or a placeholder).
+        auto* title = navigator->top()->findChild<QLabel*>(QStringLiteral("pageTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title));
+        QWidget* screen = title;
+        while (screen && screen->parentWidget() != navigator->top())
+            screen = screen->parentWidget();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->maximumWidth(), c.maxWidth);
-        EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(), QString::fromUtf8(c.title));
         navigator->pop();
         testsupport::drainEvents();
     }
