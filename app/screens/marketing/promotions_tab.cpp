@@ -146,7 +146,7 @@ void buildPromotionEditor(QVBoxLayout* column, const MarketingContext& context)
         return [state, field](const QString& text) {
             if (!state->editingPromo)
                 return;
-            state->editingPromo->*field = text;
+            (*state->editingPromo).*field = text;
             state->editingPromo->conditionEdited = true;
         };
     };
@@ -205,7 +205,7 @@ void buildPromotionEditor(QVBoxLayout* column, const MarketingContext& context)
         return [state, redraw, field, value, condition] {
             if (!state->editingPromo)
                 return;
-            state->editingPromo->*field = value;
+            (*state->editingPromo).*field = value;
             if (condition)
                 state->editingPromo->conditionEdited = true;
             redraw();
