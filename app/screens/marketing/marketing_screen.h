@@ -13,6 +13,7 @@ class ChipRow;
 class ClientsTab;
 class PrimaryButton;
 class QStackedWidget;
+class QVBoxLayout;
 class RedrawingContent;
 
 class MarketingScreen : public QWidget {
