@@ -24,16 +24,16 @@ QString defaultClientGroup(const QList<ClientGroup>& groups);
 
 // What the form's fields hold when it is saved.
 struct ClientFormInput {
-    QString name;
+    QString name{};
     QString gender = QStringLiteral("М");
-    QString birthday;
-    QString group;
-    QString phone;
-    QString card;
-    QString email;
-    QString comment;
-    QString address;
-    QString secondAddress;
+    QString birthday{};
+    QString group{};
+    QString phone{};
+    QString card{};
+    QString email{};
+    QString comment{};
+    QString address{};
+    QString secondAddress{};
 };
 
 // The trimmed addresses that are not empty joined with " · "; none when both are empty.
