@@ -95,7 +95,7 @@ qint64 CheckDoc::discountPctFor(const AppState& app) const
     // The group's type plays no part: a bonus group's percent is a discount too.
     for (const ClientGroup& group : app.clientGroups)
         if (group.name == client->group)
-            return group.percent;
+            return clampedPercent(group.percent);
     return 0;
 }
 
@@ -177,11 +177,16 @@ qint64 CheckDoc::costTotal() const
     return total;
 }
 
+qint64 clampedPercent(qint64 percent)
+{
+    return std::clamp<qint64>(percent, 0, 100);
+}
+
 qint64 bonusCapFor(const CheckDoc& check, qint64 entered, const AppState& app)
 {
     if (!check.client)
         return 0;
     const qint64 available = check.client->bonus - entered;
-    const qint64 limit = floorDiv(check.dueFor(app) * app.maxPayPct, 100) - entered;
+    const qint64 limit = floorDiv(check.dueFor(app) * clampedPercent(app.maxPayPct), 100) - entered;
     return std::max<qint64>(0, std::min(available, limit));
 }

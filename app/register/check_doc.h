@@ -91,3 +91,7 @@ private:
 // the client's balance and the venue's share of the due (rounded down), less what is entered;
 // 0 without a client and never negative.
 qint64 bonusCapFor(const CheckDoc& check, qint64 entered, const AppState& app);
+
+// A stored percent (group discount, bonus earned, bonus share of a payment) as the register
+// applies it: a value below 0 or above 100, which an older editor let through, counts as 0 or 100.
+qint64 clampedPercent(qint64 percent);

@@ -1,5 +1,6 @@
 #include "app/register/sale_completion.h"
 
+#include "app/register/check_doc.h"
 #include "app/state/app_state.h"
 
 #include <algorithm>
@@ -200,8 +201,9 @@ Receipt bookSale(AppState& app, const CheckDoc& check, std::optional<Employee>& 
                 listed = &entry;
                 break;
             }
-    const bool earns = client && app.earnPct >= 1;
-    const qint64 bonusEarned = earns ? roundedQuotient(due * app.earnPct, 100) : 0;
+    const qint64 earnPct = clampedPercent(app.earnPct);
+    const bool earns = client && earnPct >= 1;
+    const qint64 bonusEarned = earns ? roundedQuotient(due * earnPct, 100) : 0;
     if (client) {
         Client& target = listed ? *listed : *client;
         if (bonus > 0)

@@ -206,6 +206,9 @@ public:
     void saveClientProfile(const Client& client);
     void removeClient(qint64 id);
     void addClientGroup(const ClientGroup& group);
+    // Writes the group's edited fields over the one with its id; false (nothing written) when
+    // that group is gone.
+    bool updateClientGroup(const ClientGroup& group);
     void setLoyalty(std::optional<qint64> earn, std::optional<qint64> maxPay, std::optional<qint64> welcomeBonus);
     void addPromotion(const QVariantMap& promotion);
     void updatePromotionAt(int index, const QVariantMap& promotion);

@@ -530,6 +530,20 @@ void AppState::addClientGroup(const ClientGroup& group)
     notifyListeners();
 }
 
+bool AppState::updateClientGroup(const ClientGroup& group)
+{
+    for (ClientGroup& stored : clientGroups) {
+        if (stored.id != group.id)
+            continue;
+        stored = group;
+        if (_bound())
+            repo().saveClientGroup(group);
+        notifyListeners();
+        return true;
+    }
+    return false;
+}
+
 void AppState::setLoyalty(std::optional<qint64> earn, std::optional<qint64> maxPay, std::optional<qint64> welcomeBonus)
 {
     if (earn)

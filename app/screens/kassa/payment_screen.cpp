@@ -641,7 +641,7 @@ QWidget* PaymentScreen::buildDebtBonus()
 
 QWidget* PaymentScreen::buildBonusHint()
 {
-    auto* hint = label(bonusHint(clientBonus(), _model.tender(Tender::Bonus), _app.maxPayPct),
+    auto* hint = label(bonusHint(clientBonus(), _model.tender(Tender::Bonus), clampedPercent(_app.maxPayPct)),
                        AppTheme::sans({.size = 12, .color = kMuted}), nullptr);
     hint->setObjectName(QStringLiteral("bonusHint"));
     hint->setAlignment(Qt::AlignCenter);

@@ -1,17 +1,47 @@
 #pragma once
 
-// The marketing screen: clients, client groups, loyalty and promotions.
-// For now the page shows its title and a back control only.
+// The marketing screen: clients, client groups, loyalty settings, promotions and loyalty
+// exclusions, one tab each, under the title bar with the back link "‹ Ещё". Everything but the
+// records written through AppState lives only while the screen is open.
 
-#include "app/screens/kassa/functions/functions_sheet_pages.h"
+#include "app/screens/marketing/marketing_state.h"
+
+#include <QWidget>
 
 class AppState;
+class ChipRow;
+class ClientsTab;
+class PrimaryButton;
+class QStackedWidget;
+class QVBoxLayout;
+class RedrawingContent;
 
-class MarketingScreen : public FunctionsSheetPage {
+class MarketingScreen : public QWidget {
     Q_OBJECT
 public:
     explicit MarketingScreen(AppState& app, QWidget* parent = nullptr);
 
+    // The tab shown ("clients", "groups", "loyal", "promos", "excl"); choosing one keeps the rest.
+    void showTab(const QString& key);
+    const MarketingState& state() const { return _state; }
+    ClientsTab* clientsTab() const { return _clients; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    MarketingContext context();
+    // Brings the frame in line with the state and draws the tab body again.
+    void redraw();
+    void addTapped();
+    void buildBody(QVBoxLayout* column);
+
     AppState& _app;
+    MarketingState _state;
+    QWidget* _topRow;
+    ChipRow* _tabs;
+    PrimaryButton* _add;
+    QStackedWidget* _pages;
+    ClientsTab* _clients;
+    RedrawingContent* _body;
 };

@@ -1,7 +1,10 @@
 #include "app/screens/shared/client_form.h"
 
+#include "app/register/client_tab_figures.h"
 #include "app/state/app_state.h"
 #include "app/widgets/app_sheet.h"
+#include "app/widgets/chips.h"
+#include "app/widgets/form_field_caption.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
@@ -50,12 +53,70 @@ QComboBox* groupChooser(const QList<ClientGroup>& groups, const QString& chosen,
     return combo;
 }
 
+std::optional<QString> trimmedOrNone(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+LabeledField* formField(const QString& caption, const QString& name, LabeledFieldOptions options, QWidget* parent)
+{
+    auto* field = new LabeledField(caption, options, parent);
+    field->setObjectName(name);
+    return field;
+}
+
+// Two blocks side by side; a right block with a fixed width leaves the rest to the left one.
+QWidget* pair(QWidget* left, QWidget* right, int rightWidth, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(left, 1);
+    if (rightWidth > 0)
+        right->setFixedWidth(rightWidth);
+    layout->addWidget(right, rightWidth > 0 ? 0 : 1, Qt::AlignBottom);
+    return row;
+}
+
+// A caption over a control.
+QWidget* captioned(const QString& caption, QWidget* control, QWidget* parent)
+{
+    auto* block = new QWidget(parent);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(formFieldCaption(caption, block));
+    control->setParent(block);
+    layout->addWidget(control);
+    return block;
+}
+
+qint64 groupPercentOf(const QList<ClientGroup>& groups, const QString& name)
+{
+    Client member;
+    member.group = name;
+    return groupDiscountOf(groups, member);
+}
+
+const Client* clientById(const QList<Client>& clients, qint64 id)
+{
+    for (const Client& client : clients)
+        if (client.id == id)
+            return &client;
+    return nullptr;
+}
+
 }  // namespace
 
 QString clientPhoneFromField(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    return kPhonePrefix + (trimmed.isEmpty() ? QStringLiteral("—") : trimmed);
+    QString number = text.trimmed();
+    // A number typed with its own country code keeps one.
+    if (number.startsWith(QStringLiteral("+998")))
+        number = number.mid(4).trimmed();
+    return kPhonePrefix + (number.isEmpty() ? QStringLiteral("—") : number);
 }
 
 QString clientPhoneForField(const QString& phone)
@@ -71,6 +132,48 @@ QString defaultClientGroup(const QList<ClientGroup>& groups)
     return groups.isEmpty() ? QString() : groups.first().name;
 }
 
+std::optional<QString> clientAddressFrom(const QString& first, const QString& second)
+{
+    QStringList parts;
+    for (const QString& part : {first.trimmed(), second.trimmed()})
+        if (!part.isEmpty())
+            parts.append(part);
+    return parts.isEmpty() ? std::nullopt : std::optional<QString>(parts.join(QStringLiteral(" · ")));
+}
+
+Client newClientFromForm(const ClientFormInput& input, qint64 id)
+{
+    Client client;
+    client.id = id;
+    client.name = input.name.trimmed();
+    client.phone = clientPhoneFromField(input.phone);
+    client.group = input.group;
+    client.card = trimmedOrNone(input.card).value_or(QString::number(id + 1000));
+    client.birthday = trimmedOrNone(input.birthday);
+    client.gender = input.gender;
+    client.email = trimmedOrNone(input.email);
+    client.comment = trimmedOrNone(input.comment);
+    client.address = clientAddressFrom(input.address, input.secondAddress);
+    return client;
+}
+
+void applyClientForm(Client& client, const ClientFormInput& input)
+{
+    client.name = input.name.trimmed();
+    if (!input.phone.trimmed().isEmpty() || client.phone.isEmpty())
+        client.phone = clientPhoneFromField(input.phone);
+    client.group = input.group;
+    if (const auto card = trimmedOrNone(input.card))
+        client.card = *card;
+    if (const auto birthday = trimmedOrNone(input.birthday))
+        client.birthday = birthday;
+    client.gender = input.gender;
+    client.email = trimmedOrNone(input.email);
+    client.comment = trimmedOrNone(input.comment);
+    if (const auto address = clientAddressFrom(input.address, input.secondAddress))
+        client.address = address;
+}
+
 void showClientForm(QWidget* context, AppState& app, std::function<void(const Client&)> onSaved,
                     std::optional<Client> existing)
 {
@@ -79,68 +182,119 @@ void showClientForm(QWidget* context, AppState& app, std::function<void(const Cl
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    using Keyboard = LabeledFieldKeyboard;
 
-    auto* name = new LabeledField(QStringLiteral("Имя *"), LabeledFieldOptions{.hint = QStringLiteral("Имя и фамилия"),
-                                                                               .keyboard = LabeledFieldKeyboard::Text},
-                                  content);
-    name->setObjectName(QStringLiteral("clientName"));
+    auto* name = formField(QStringLiteral("Имя *"), QStringLiteral("clientName"),
+                           {.hint = QStringLiteral("Имя и фамилия"), .keyboard = Keyboard::Text}, content);
     column->addWidget(name);
-    auto* phone = new LabeledField(QStringLiteral("Телефон · +998"),
-                                   LabeledFieldOptions{.hint = QStringLiteral("90 123-45-67"),
-                                                       .keyboard = LabeledFieldKeyboard::Phone},
-                                   content);
-    phone->setObjectName(QStringLiteral("clientPhone"));
-    column->addWidget(phone);
-    // Captioned like the fields above it.
-    auto* groupCaption = new AppLabel(QStringLiteral("Группа"), AppTheme::sans({.size = 13, .color = AppTheme::color(AppTheme::muted)}),
-                                      content);
-    column->addWidget(groupCaption);
+
+    auto gender = std::make_shared<QString>(existing && existing->gender ? *existing->gender : QStringLiteral("М"));
+    auto* genderChoice = new ChipGroup({.labels = {QStringLiteral("М"), QStringLiteral("Ж")}, .selected = *gender},
+                                       ChipLook{.height = 44, .horizontalPadding = 22, .fontSize = 14});
+    genderChoice->setObjectName(QStringLiteral("clientGender"));
+    auto* birthday = formField(QStringLiteral("Дата рождения"), QStringLiteral("clientBirthday"),
+                               {.hint = QStringLiteral("дд.мм.гггг"), .keyboard = Keyboard::Text}, content);
+    column->addWidget(pair(captioned(QStringLiteral("Пол"), genderChoice, content), birthday, 0, content));
+
     const QString startGroup = existing ? existing->group : defaultClientGroup(app.clientGroups);
-    QComboBox* group = groupChooser(app.clientGroups, startGroup, content);
-    column->addWidget(group);
+    QComboBox* group = groupChooser(app.clientGroups, startGroup, nullptr);
+    // Only shown: the percent belongs to the group and is changed on the groups tab.
+    auto* percent = formField(QStringLiteral("Скидка %"), QStringLiteral("clientPercent"), {.keyboard = Keyboard::Number},
+                              content);
+    percent->setText(QString::number(existing ? groupPercentOf(app.clientGroups, startGroup) : 5));
+    if (percent->lineEdit())
+        percent->lineEdit()->setAlignment(Qt::AlignCenter);
+    column->addWidget(pair(captioned(QStringLiteral("Группа"), group, content), percent, 90, content));
+
+    auto* phone = formField(QStringLiteral("Телефон · +998"), QStringLiteral("clientPhone"),
+                            {.hint = QStringLiteral("90 123-45-67"), .keyboard = Keyboard::Phone}, content);
+    auto* card = formField(QStringLiteral("Номер карты"), QStringLiteral("clientCard"),
+                           {.hint = QStringLiteral("Например: 1024"), .keyboard = Keyboard::Number}, content);
+    column->addWidget(pair(phone, card, 0, content));
+    auto* email = formField(QStringLiteral("E-mail"), QStringLiteral("clientEmail"),
+                            {.hint = QStringLiteral("client@example.com"), .keyboard = Keyboard::Email}, content);
+    column->addWidget(email);
+    auto* comment = formField(QStringLiteral("Комментарий"), QStringLiteral("clientComment"),
+                              {.hint = QStringLiteral("Например: любит место у окна"), .keyboard = Keyboard::Text}, content);
+    column->addWidget(comment);
+    auto* address = formField(QStringLiteral("Адрес доставки"), QStringLiteral("clientAddress"),
+                              {.hint = QStringLiteral("Улица, дом, квартира"), .keyboard = Keyboard::Text}, content);
+    column->addWidget(address);
+    auto* secondAddress = formField(QString(), QStringLiteral("clientSecondAddress"),
+                                    {.hint = QStringLiteral("Второй адрес"), .keyboard = Keyboard::Text}, content);
+    secondAddress->caption()->hide();
+    secondAddress->hide();
+    column->addSpacing(-2);
+    column->addWidget(secondAddress);
+    auto* addAddress = new TextButton(QStringLiteral("＋ Добавить адрес"), {}, AppTheme::color(AppTheme::accent), content);
+    addAddress->setOnTap([addAddress, secondAddress] {
+        addAddress->hide();
+        secondAddress->show();
+        secondAddress->setFocusToField();
+    });
+    column->addWidget(addAddress, 0, Qt::AlignLeft);
+
     if (existing) {
         name->setText(existing->name);
+        birthday->setText(existing->birthday.value_or(QString()));
+        card->setText(existing->card);
         phone->setText(clientPhoneForField(existing->phone));
+        email->setText(existing->email.value_or(QString()));
+        comment->setText(existing->comment.value_or(QString()));
+        address->setText(existing->address.value_or(QString()));
     }
     column->addSpacing(6);
 
-    auto picked = std::make_shared<bool>(false);
-    QObject::connect(group, &QComboBox::activated, group, [picked] { *picked = true; });
+    // Untouched, the chooser keeps the group text the client had, even one that no longer exists.
+    auto chosenGroup = std::make_shared<QString>(startGroup);
+    AppState* state = &app;
+    QObject::connect(group, &QComboBox::activated, group, [state, group, percent, chosenGroup] {
+        *chosenGroup = group->currentData().toString();
+        percent->setText(QString::number(groupPercentOf(state->clientGroups, *chosenGroup)));
+    });
+    QObject::connect(genderChoice->chip(QStringLiteral("М")), &QAbstractButton::clicked, genderChoice, [genderChoice, gender] {
+        *gender = QStringLiteral("М");
+        genderChoice->setSelected(*gender);
+    });
+    QObject::connect(genderChoice->chip(QStringLiteral("Ж")), &QAbstractButton::clicked, genderChoice, [genderChoice, gender] {
+        *gender = QStringLiteral("Ж");
+        genderChoice->setSelected(*gender);
+    });
 
     QPointer<QWidget> screen(context);
-    AppState* state = &app;
     auto* save = new PrimaryButton(existing ? QStringLiteral("Сохранить") : QStringLiteral("Добавить клиента"), {}, content);
     save->setObjectName(QStringLiteral("clientSave"));
     save->setFullWidth(true);
-    save->setOnTap([screen, state, content, name, phone, group, picked, startGroup, existing, onSaved] {
-        const QString trimmed = name->text().trimmed();
+    save->setOnTap([=] {
+        const ClientFormInput input{.name = name->text(), .gender = *gender, .birthday = birthday->text(),
+                                    .group = *chosenGroup, .phone = phone->text(), .card = card->text(),
+                                    .email = email->text(), .comment = comment->text(), .address = address->text(),
+                                    .secondAddress = secondAddress->isVisible() ? secondAddress->text() : QString()};
+        const QString trimmed = input.name.trimmed();
         if (trimmed.isEmpty()) {
             showToast(content, QStringLiteral("Введите имя"), ToastStyle::danger());
             return;
         }
-        // Untouched, the chooser keeps the group text the client had, even one that no longer exists.
-        const QString chosenGroup = *picked ? group->currentData().toString() : startGroup;
         Client saved;
         if (existing) {
-            saved = *existing;
-            saved.name = trimmed;
-            if (!phone->text().trimmed().isEmpty() || saved.phone.isEmpty())
-                saved.phone = clientPhoneFromField(phone->text());
-            saved.group = chosenGroup;
+            // The record as the state holds it now, so counters that sales changed stay current.
+            const Client* current = clientById(state->clients, existing->id);
+            if (!current) {
+                ModalRoute::closeFrom(content);
+                if (screen)
+                    showToast(screen, QStringLiteral("Клиент удалён на другой кассе — изменения не сохранены"),
+                              ToastStyle::danger());
+                return;
+            }
+            saved = *current;
+            applyClientForm(saved, input);
             state->saveClientProfile(saved);
         } else {
-            saved.id = state->newClientId();
-            saved.name = trimmed;
-            saved.phone = clientPhoneFromField(phone->text());
-            saved.group = chosenGroup;
-            saved.card = QString::number(saved.id + 1000);
+            saved = newClientFromForm(input, state->newClientId());
             state->addClient(saved);
             // The record as the state keeps it: the welcome bonus may have been added.
-            for (auto it = state->clients.crbegin(); it != state->clients.crend(); ++it)
-                if (it->id == saved.id) {
-                    saved = *it;
-                    break;
-                }
+            if (const Client* added = clientById(state->clients, saved.id))
+                saved = *added;
         }
         ModalRoute::closeFrom(content);
         if (screen)
@@ -148,6 +302,7 @@ void showClientForm(QWidget* context, AppState& app, std::function<void(const Cl
         if (onSaved)
             onSaved(saved);
     });
+    column->addSpacing(10);
     column->addWidget(save);
     QObject::connect(name, &LabeledField::submitted, save, &QAbstractButton::click);
 

@@ -1,0 +1,404 @@
+// The marketing screen over a real state: adding, showing and deleting clients, editing a group's
+// percent and seeing the register's discount follow, the loyalty card's checks, promotions kept
+// by id, and screenshots of the client list, the client form and the loyalty tab.
+#include "app/register/check_doc.h"
+#include "app/screens/marketing/client_list_model.h"
+#include "app/screens/marketing/clients_tab.h"
+#include "app/screens/marketing/marketing_screen.h"
+#include "app/screens/shared/client_form.h"
+#include "app/utils/format.h"
+#include "tests/app/screens/kassa/functions_sheet_test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QListView>
+
+namespace {
+
+class MarketingScreenTest : public SheetsFixture {
+public:
+    void SetUp() override
+    {
+        SheetsFixture::SetUp();
+        window->resize(1000, 800);
+        state->clientGroups = {{1, QStringLiteral("Новые клиенты"), QStringLiteral("скидочная"), 0},
+                               {2, QStringLiteral("Постоянные"), QStringLiteral("скидочная"), 5},
+                               {3, QStringLiteral("VIP"), QStringLiteral("бонусная"), 10}};
+        Client anna = makeClient(1, QStringLiteral("Анна Каримова"), QStringLiteral("VIP"), 1200);
+        anna.phone = QStringLiteral("+998 90 123-45-67");
+        anna.totalSpent = 1250000;
+        anna.birthday = QStringLiteral("03.07.1985");
+        Client ivan = makeClient(2, QStringLiteral("Иван Петров"), QStringLiteral("Постоянные"));
+        ivan.phone = QStringLiteral("+998 91 555-00-11");
+        ivan.debt = 30000;
+        Client bobur = makeClient(3, QStringLiteral("Бобур"), QStringLiteral("Новые клиенты"));
+        bobur.phone = QStringLiteral("+998 —");
+        state->clients = {anna, ivan, bobur};
+    }
+
+    MarketingScreen* open()
+    {
+        screen = new MarketingScreen(*state);
+        auto* layout = new QVBoxLayout(registerPage);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+        testsupport::drainEvents();
+        return screen;
+    }
+
+    int listed() const { return screen->clientsTab()->model()->rowCount(); }
+
+    void shoot(const QString& name)
+    {
+        testsupport::drainEvents();
+        const QString folder = QStringLiteral(TEST_OUTPUT_DIR) + QStringLiteral("/screens/marketing");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(window->grab().save(folder + QLatin1Char('/') + name));
+    }
+
+    template <class T = QWidget>
+    T* named(QWidget* root, const QString& name)
+    {
+        settle();
+        for (T* w : root->findChildren<T*>(name))
+            if (w->isVisibleTo(root->window()))
+                return w;
+        return nullptr;
+    }
+
+    // Lets queued redraws run and the replaced content go.
+    void settle()
+    {
+        testsupport::drainEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::drainEvents();
+    }
+
+    // Clicks the shown button of that name or text under `root`.
+    bool press(QWidget* root, const QString& name)
+    {
+        settle();
+        if (!root)
+            return false;
+        for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+            if ((b->accessibleName() == name || b->text() == name) && b->isVisibleTo(root->window())) {
+                b->click();
+                settle();
+                return true;
+            }
+        return false;
+    }
+
+    // The label texts shown under `root`.
+    QStringList shownTexts(QWidget* root)
+    {
+        settle();
+        QStringList out;
+        if (root)
+            for (QLabel* label : root->findChildren<QLabel*>())
+                if (label->isVisibleTo(root->window()))
+                    out.append(label->text());
+        return out;
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+    }
+
+    MarketingScreen* screen = nullptr;
+};
+
+TEST_F(MarketingScreenTest, ClientsAreAddedFromThePlusAndFilteredBySearchAndGroup)
+{
+    open();
+    EXPECT_EQ(listed(), 3);
+    shoot(QStringLiteral("client_list.png"));
+
+    ASSERT_TRUE(press(screen, QStringLiteral("＋")));
+    ModalRoute* sheet = topRoute();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QComboBox*>("clientGroup")->currentText(), QStringLiteral("Постоянные · 5%"));
+    EXPECT_EQ(sheet->findChild<LabeledField*>("clientPercent")->text(), QStringLiteral("5"));
+    auto* group = sheet->findChild<QComboBox*>("clientGroup");
+    group->setCurrentIndex(2);
+    emit group->activated(2);
+    EXPECT_EQ(sheet->findChild<LabeledField*>("clientPercent")->text(), QStringLiteral("10"));
+    sheet->findChild<LabeledField*>("clientName")->setText(QStringLiteral("Дилноза"));
+    sheet->findChild<LabeledField*>("clientPhone")->setText(QStringLiteral("+998 97 000-11-22"));
+    sheet->findChild<LabeledField*>("clientEmail")->setText(QStringLiteral(" d@mail.uz "));
+    sheet->findChild<LabeledField*>("clientAddress")->setText(QStringLiteral("ул. Навои, 5"));
+    ASSERT_TRUE(press(sheet, QStringLiteral("＋ Добавить адрес")));
+    sheet->findChild<LabeledField*>("clientSecondAddress")->setText(QStringLiteral("офис"));
+    ASSERT_TRUE(press(sheet, QStringLiteral("Ж")));
+    shoot(QStringLiteral("client_form.png"));
+    ASSERT_TRUE(press(sheet, QStringLiteral("Добавить клиента")));
+
+    ASSERT_EQ(state->clients.size(), 4);
+    const Client added = state->clients.last();
+    EXPECT_EQ(added.id, 4);
+    EXPECT_EQ(added.phone, QStringLiteral("+998 97 000-11-22")) << "the typed prefix is not doubled";
+    EXPECT_EQ(added.group, QStringLiteral("VIP"));
+    EXPECT_EQ(added.card, QStringLiteral("1004"));
+    EXPECT_EQ(added.email, QStringLiteral("d@mail.uz"));
+    EXPECT_EQ(added.address, QStringLiteral("ул. Навои, 5 · офис"));
+    EXPECT_EQ(added.gender, QStringLiteral("Ж"));
+    EXPECT_EQ(toastText(), QStringLiteral("Клиент добавлен: Дилноза"));
+    testsupport::drainEvents();
+    EXPECT_EQ(listed(), 4);
+
+    screen->findChild<QLineEdit*>("clientSearch")->setText(QStringLiteral("  ДИЛ "));
+    EXPECT_EQ(listed(), 1);
+    screen->findChild<QLineEdit*>("clientSearch")->setText(QStringLiteral("nobody"));
+    EXPECT_EQ(listed(), 0);
+    EXPECT_TRUE(shownTexts(screen).contains(QStringLiteral("Клиенты не найдены")));
+    screen->findChild<QLineEdit*>("clientSearch")->clear();
+
+    ASSERT_TRUE(press(screen, QStringLiteral("Группа ▾")));
+    ModalRoute* filter = topRoute();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_TRUE(press(filter, QStringLiteral("VIP")));
+    EXPECT_EQ(listed(), 2);
+    EXPECT_EQ(screen->state().groupFilter, QStringLiteral("VIP"));
+    EXPECT_EQ(named<QAbstractButton>(screen, "groupFilterChip")->text(), QStringLiteral("VIP ▾"));
+}
+
+TEST_F(MarketingScreenTest, TheCardShowsTheFiguresAndDeletingTellsTheDebt)
+{
+    clock = QDateTime(QDate(2026, 7, 15), QTime(12, 0));
+    open();
+    screen->clientsTab()->openCard(0);
+    ModalRoute* card = topRoute();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(valueOf(card, QStringLiteral("Скидка")), QStringLiteral("10%"));
+    EXPECT_EQ(valueOf(card, QStringLiteral("E-mail")), QStringLiteral("—"));
+    EXPECT_EQ(valueOf(card, QStringLiteral("Потрачено")), sum(1250000));
+    EXPECT_EQ(valueOf(card, QStringLiteral("День рождения")), QStringLiteral("🎂 03.07.1985"));
+    EXPECT_TRUE(shownTexts(card).contains(QStringLiteral("Всего покупок на ") + sum(1250000)));
+    card->close();
+    testsupport::drainEvents();
+
+    screen->clientsTab()->openCard(1);  // Иван owes 30 000
+    card = topRoute();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(shownTexts(card).contains(QStringLiteral("Покупок пока нет")));
+    ASSERT_TRUE(press(card, QStringLiteral("Удалить")));
+    ModalRoute* dialog = topRoute();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog, card);
+    EXPECT_TRUE(shownTexts(dialog).join('\n').contains(QStringLiteral("Клиент должен ") + sum(30000)));
+    ASSERT_TRUE(press(dialog, QStringLiteral("Отмена")));
+    EXPECT_EQ(state->clients.size(), 3);
+    EXPECT_EQ(topRoute(), card);
+
+    ASSERT_TRUE(press(card, QStringLiteral("Удалить")));
+    dialog = topRoute();
+    ASSERT_TRUE(press(dialog, QStringLiteral("Удалить")));
+    testsupport::drainEvents();
+    EXPECT_EQ(state->clients.size(), 2);
+    EXPECT_EQ(openRoutes(), 0);
+    EXPECT_EQ(toastText(), QStringLiteral("Клиент удалён"));
+    EXPECT_EQ(listed(), 2);
+}
+
+TEST_F(MarketingScreenTest, AClientRemovedMeanwhileIsNotWrittenAgain)
+{
+    bind();
+    state->clientGroups = {{3, QStringLiteral("VIP"), QStringLiteral("скидочная"), 10}};
+    Client olga = makeClient(state->newClientId(), QStringLiteral("Ольга"), QStringLiteral("VIP"));
+    state->addClient(olga);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return venueCollection("clients").contains(QString::number(olga.id)); }, 5000));
+    open();
+    std::optional<Client> saved;
+    showClientForm(screen, *state, [&](const Client& c) { saved = c; }, olga);
+    testsupport::drainEvents();
+    ModalRoute* form = topRoute();
+    ASSERT_NE(form, nullptr);
+    state->removeClient(olga.id);  // as another register's removal arrives
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !venueCollection("clients").contains(QString::number(olga.id)); }, 5000));
+    form->findChild<LabeledField*>("clientName")->setText(QStringLiteral("Ольга Н."));
+    ASSERT_TRUE(press(form, QStringLiteral("Сохранить")));
+    EXPECT_FALSE(saved.has_value());
+    EXPECT_EQ(toastText(), QStringLiteral("Клиент удалён на другой кассе — изменения не сохранены"));
+    testsupport::drainEvents(20);
+    for (const Client& c : state->clients)
+        EXPECT_NE(c.id, olga.id);
+    EXPECT_FALSE(venueCollection("clients").contains(QString::number(olga.id)));
+}
+
+TEST_F(MarketingScreenTest, AGroupPercentEditIsCheckedAndChangesTheRegistersDiscount)
+{
+    KassaController& kassa = makeController();
+    kassa.attachClient(state->clients.at(0));  // VIP, 10 %
+    kassa.activeCheck().lines.clear();
+    EXPECT_EQ(kassa.activeCheck().discountPctFor(*state), 10);
+    open();
+    screen->showTab(QStringLiteral("groups"));
+    testsupport::drainEvents();
+    QWidget* row = nullptr;
+    for (QWidget* w : screen->findChildren<QWidget*>("groupRow"))
+        if (w->accessibleName() == QStringLiteral("VIP"))
+            row = w;
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(shownTexts(row).contains(QStringLiteral("Бонусная")));
+    QTest::mouseClick(row, Qt::LeftButton);
+    testsupport::drainEvents();
+    ModalRoute* sheet = topRoute();
+    ASSERT_NE(sheet, nullptr);
+
+    type(named<QLineEdit>(sheet, "groupPercentField"), QStringLiteral("150"));
+    ASSERT_TRUE(press(sheet, QStringLiteral("Сохранить")));
+    EXPECT_EQ(topRoute(), sheet);
+    EXPECT_NE(named<QLabel>(sheet, "fieldError"), nullptr);
+    EXPECT_EQ(state->clientGroups.at(2).percent, 10);
+
+    type(named<QLineEdit>(sheet, "groupPercentField"), QStringLiteral("25"));
+    ASSERT_TRUE(press(sheet, QStringLiteral("Сохранить")));
+    EXPECT_EQ(openRoutes(), 0);
+    EXPECT_EQ(toastText(), QStringLiteral("Группа сохранена"));
+    EXPECT_EQ(state->clientGroups.at(2).percent, 25);
+    EXPECT_EQ(state->clientGroups.at(2).type, QStringLiteral("бонусная")) << "untouched type stays";
+    EXPECT_EQ(kassa.activeCheck().discountPctFor(*state), 25);
+
+    // A new group gets the next id; a name of blanks is refused.
+    ASSERT_TRUE(press(screen, QStringLiteral("＋")));
+    sheet = topRoute();
+    type(named<QLineEdit>(sheet, "groupName"), QStringLiteral("   "));
+    ASSERT_TRUE(press(sheet, QStringLiteral("Сохранить")));
+    EXPECT_EQ(state->clientGroups.size(), 3);
+    type(named<QLineEdit>(sheet, "groupName"), QStringLiteral("Гости кухни"));
+    type(named<QLineEdit>(sheet, "groupPercentField"), QString());
+    ASSERT_TRUE(press(sheet, QStringLiteral("Сохранить")));
+    ASSERT_EQ(state->clientGroups.size(), 4);
+    EXPECT_EQ(state->clientGroups.last().id, 4);
+    EXPECT_EQ(state->clientGroups.last().percent, 0);
+}
+
+TEST_F(MarketingScreenTest, StoredPercentsOutOfRangeAreClampedAtTheRegister)
+{
+    KassaController& kassa = makeController();
+    Client anna = state->clients.at(0);
+    anna.bonus = 1000000;
+    kassa.attachClient(anna);
+    CheckDoc& check = kassa.activeCheck();
+    check.lines = {CheckLine{}};
+    check.lines[0].product = makeProduct(1, QStringLiteral("Плов"), 40000);
+    check.lines[0].qty = 1;
+    state->clientGroups[2].percent = 150;
+    EXPECT_EQ(check.discountPctFor(*state), 100);
+    EXPECT_GE(check.dueFor(*state), 0);
+    state->clientGroups[2].percent = -20;
+    EXPECT_EQ(check.discountPctFor(*state), 0);
+    EXPECT_EQ(check.dueFor(*state), 40000);
+    state->maxPayPct = 300;
+    EXPECT_EQ(bonusCapFor(check, 0, *state), 40000);
+    state->maxPayPct = -10;
+    EXPECT_EQ(bonusCapFor(check, 0, *state), 0);
+}
+
+TEST_F(MarketingScreenTest, TheLoyaltyCardChecksPercentsAndReadsTheWelcomeAmount)
+{
+    state->earnPct = 5;
+    state->maxPayPct = 50;
+    state->welcome = 0;
+    open();
+    screen->showTab(QStringLiteral("loyal"));
+    testsupport::drainEvents();
+    EXPECT_EQ(named<QLineEdit>(screen, "earnPct")->text(), QStringLiteral("5"));
+    EXPECT_FALSE(named<QWidget>(screen, "marketingAdd")) << "no add button on this tab";
+    shoot(QStringLiteral("loyalty.png"));
+
+    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("150"));
+    type(named<QLineEdit>(screen, "welcome"), QStringLiteral("1 000 сум"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
+    EXPECT_EQ(state->earnPct, 5);
+    EXPECT_EQ(state->welcome, 0) << "nothing is saved while a field is wrong";
+    EXPECT_NE(named<QLabel>(screen, "fieldError"), nullptr);
+
+    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("7"));
+    type(named<QLineEdit>(screen, "maxPayPct"), QStringLiteral("7.5"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
+    EXPECT_EQ(state->earnPct, 7);
+    EXPECT_EQ(state->maxPayPct, 50) << "an unreadable share leaves the setting";
+    EXPECT_EQ(state->welcome, 1000);
+    EXPECT_EQ(toastText(), QStringLiteral("Бонусная система сохранена — применяется на Кассе"));
+    EXPECT_EQ(named<QLabel>(screen, "fieldError"), nullptr);
+
+    // Typed text and rules survive a change of tab.
+    ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("＋ Добавить")));
+    EXPECT_EQ(screen->state().bonusRules.size(), 3);
+    EXPECT_EQ(screen->state().discountRules.size(), 2);
+    screen->showTab(QStringLiteral("groups"));
+    screen->showTab(QStringLiteral("loyal"));
+    testsupport::drainEvents();
+    EXPECT_EQ(named<QLineEdit>(screen, "maxPayPct")->text(), QStringLiteral("7.5"));
+}
+
+TEST_F(MarketingScreenTest, PromotionsAreSavedOnceAndHeldById)
+{
+    open();
+    screen->showTab(QStringLiteral("promos"));
+    EXPECT_TRUE(shownTexts(screen).contains(QStringLiteral("Акций пока нет")));
+    ASSERT_TRUE(press(screen, QStringLiteral("＋")));
+    ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+    EXPECT_TRUE(state->promotions.isEmpty());
+    EXPECT_TRUE(named<QLineEdit>(screen, "promoName")->property("error").toBool());
+    type(named<QLineEdit>(screen, "promoName"), QStringLiteral(" Счастливые часы "));
+    ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+    ASSERT_EQ(state->promotions.size(), 1);
+    const QVariantMap saved = state->promotions.first();
+    EXPECT_EQ(saved.value("name").toString(), QStringLiteral("Счастливые часы"));
+    EXPECT_EQ(saved.value("condition").toString(), QStringLiteral("Пн-Пт с 15:00 до 18:00"));
+    EXPECT_EQ(saved.value("dateStart").toString(), QStringLiteral("2026-07-01"));
+    EXPECT_TRUE(saved.value("active").toBool());
+    EXPECT_EQ(toastText(), QStringLiteral("Акция сохранена"));
+
+    // Saved again unchanged, twice: the summary stays as it was.
+    for (int i = 0; i < 2; ++i) {
+        QWidget* card = named<QWidget>(screen, "promoCard");
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card, Qt::LeftButton);
+        ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+    }
+    EXPECT_EQ(state->promotions.first().value("condition").toString(), QStringLiteral("Пн-Пт с 15:00 до 18:00"));
+
+    // Removed while the editor is open: the save says so and adds nothing.
+    QTest::mouseClick(named<QWidget>(screen, "promoCard"), Qt::LeftButton);
+    testsupport::drainEvents();
+    ASSERT_TRUE(screen->state().editingPromo.has_value());
+    state->promotions = {QVariantMap{{"id", qint64(9)}, {"name", "Другая"}, {"active", false}}};
+    ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+    EXPECT_EQ(toastText(), QStringLiteral("Акция удалена на другой кассе — изменения не сохранены"));
+    ASSERT_EQ(state->promotions.size(), 1);
+    EXPECT_EQ(state->promotions.first().value("name").toString(), QStringLiteral("Другая"));
+    auto* badge = named<StatusBadge>(screen, "promoState");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->label(), QStringLiteral("Выключена"));
+}
+
+TEST_F(MarketingScreenTest, ExclusionsArePickedOnceAndRemoved)
+{
+    state->categories = {Category{}, Category{}};
+    state->categories[0].id = 1;
+    state->categories[0].name = QStringLiteral("Напитки");
+    state->categories[1].id = 2;
+    state->categories[1].name = QStringLiteral("Десерты");
+    open();
+    screen->showTab(QStringLiteral("excl"));
+    ASSERT_TRUE(press(screen, QStringLiteral("＋ Добавить категорию")));
+    ModalRoute* pick = topRoute();
+    ASSERT_NE(pick, nullptr);
+    ASSERT_TRUE(press(pick, QStringLiteral("Десерты")));
+    EXPECT_EQ(screen->state().exclCategories, QStringList({QStringLiteral("Десерты")}));
+    EXPECT_EQ(toastText(), QStringLiteral("Исключение добавлено"));
+    ASSERT_TRUE(press(screen, QStringLiteral("＋ Добавить категорию")));
+    pick = topRoute();
+    EXPECT_FALSE(press(pick, QStringLiteral("Десерты")));
+    pick->close();
+    testsupport::drainEvents();
+    ASSERT_TRUE(press(screen, QStringLiteral("✕ Десерты")));
+    EXPECT_TRUE(screen->state().exclCategories.isEmpty());
+}
+
+}  // namespace
