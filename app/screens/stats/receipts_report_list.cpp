@@ -111,10 +111,11 @@ public:
 
         const QRect left(inner.left(), inner.top(), std::max(0, right.left() - 10 - inner.left()), inner.height());
         const QString number = stats::receiptNumberText(receipt);
-        const int numberWidth = std::min(left.width(), advance(s.number, number));
+        // The number is never cut; the time gives way when the row is narrow.
+        const int numberWidth = std::min(left.width(), advance(s.number, number) + 1);
         const int lineHeight = height(s.number);
         drawText(*painter, s.number, QRect(left.left(), left.top(), numberWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                 QFontMetrics(s.number.font).elidedText(number, Qt::ElideRight, numberWidth));
+                 number);
         const int timeWidth = std::max(0, left.width() - numberWidth);
         drawText(*painter, s.time, QRect(left.left() + numberWidth, left.top(), timeWidth, lineHeight),
                  Qt::AlignLeft | Qt::AlignVCenter,

@@ -165,6 +165,7 @@ StatsScreen::StatsScreen(AppState& app, QWidget* parent) : QWidget(parent), _app
     _body = new RedrawingContent([this](QVBoxLayout* column) { buildReport(column); });
     _body->setObjectName(QStringLiteral("statsBody"));
     _scroll->setWidget(_body);
+    _body->setAutoFillBackground(false);  // setWidget turned it on: the page shows through
     _pages->addWidget(_scroll);
     _checksPage = buildChecksPage();
     _pages->addWidget(_checksPage);
@@ -293,7 +294,7 @@ void StatsScreen::salesBody(QVBoxLayout* reportColumn)
     figures->addSpacing(4);
     auto* revenueRow = new QHBoxLayout;
     revenueRow->setSpacing(0);
-    auto* revenue = new AppLabel(groupNum(shown.revenue), AppTheme::serif(700, 30));
+    auto* revenue = new AppLabel(groupNum(shown.revenue), AppTheme::sans({.size = 30, .weight = 700}));
     revenue->setObjectName(QStringLiteral("revenue"));
     revenueRow->addWidget(revenue, 0, Qt::AlignBottom);
     auto* currency = new AppLabel(QStringLiteral(" сум"), mutedText(15));

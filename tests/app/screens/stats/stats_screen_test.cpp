@@ -291,7 +291,7 @@ TEST_F(StatsScreenTest, ProductReportsCountTodaysSalesAtTheCataloguePrices)
     EXPECT_EQ(tableTitles(), (QStringList{"🫖 Чай", "🍛 Плов", "🥟 Самса", "☕ Кофе", "🍜 Лагман"}));
     EXPECT_EQ(cellsOf("🍛 Плов"), (QStringList{"×3", "135 000", "75 000"}));
     shot("items");
-    EXPECT_TRUE(texts().contains("Кол-во"));
+    EXPECT_TRUE(texts().contains("↓ Кол-во"));  // the count order is the first
 
     // Tapping a caption sorts by it, largest first, and marks it.
     QLabel* revenueHead = nullptr;
