@@ -4,6 +4,7 @@
 // thousands): each receipt costs a date and a few sums, only today's receipts have their items
 // read, and every total is gathered in plain numbers and written to the figures once.
 #include "app/state/app_state.h"
+#include "app/state/receipt_tally.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -37,20 +38,6 @@ const std::array<QString, TenderCount>& tenderKeys()
     static const std::array<QString, TenderCount> keys{QStringLiteral("Наличные"), QStringLiteral("Карточка"),
                                                        QStringLiteral("Бонусы"), QStringLiteral("Долг")};
     return keys;
-}
-
-// The tender a receipt without a stored split belongs to, by its payment label; -1 for none.
-int tenderOfLabel(const QString& label)
-{
-    if (label.contains(QStringLiteral("Налич")))
-        return Cash;
-    if (label.contains(QStringLiteral("Карт")) || label.contains(QStringLiteral("Серт")))
-        return Card;
-    if (label.contains(QStringLiteral("долг")) || label.contains(QStringLiteral("Долг")))
-        return Debt;
-    if (label.contains(QStringLiteral("Бонус")))
-        return Bonus;
-    return -1;
 }
 
 bool isLineBreak(QChar c)
@@ -210,10 +197,7 @@ void AppState::recomputeStatsFromReceipts()
     for (const Receipt& receipt : receipts) {
         if (receipt.status == refunded)
             continue;
-        // A receipt of this device whose server time has not come back yet counts as sold now, and
-        // so does one whose time cannot be read (it has no day and no hour to count in).
-        const bool timed = receipt.createdAt && receipt.createdAt->isValid();
-        const QDateTime moment = timed ? receipt.createdAt->toLocalTime() : nowLocal;
+        const QDateTime moment = saleMoment(receipt, nowLocal);
         // Calendar days between the local dates, not 24-hour steps.
         const qint64 age = moment.date().daysTo(today);
         if (age < 0 || age > 29)
@@ -227,16 +211,11 @@ void AppState::recomputeStatsFromReceipts()
         checks += 1;
         const int hour = std::max(0, moment.time().hour());  // only a broken clock has no hour
         byHour[hour] = saturatingAdd(byHour[hour], receipt.sum);
-        if (!receipt.payCash) {
-            const int tender = tenderOfLabel(receipt.payment);
-            if (tender >= 0)
-                byTender[tender] = saturatingAdd(byTender[tender], receipt.sum);
-        } else {
-            byTender[Cash] = saturatingAdd(byTender[Cash], *receipt.payCash);
-            byTender[Card] = saturatingAdd(byTender[Card], receipt.payCard.value_or(0));
-            byTender[Bonus] = saturatingAdd(byTender[Bonus], receipt.payBonus.value_or(0));
-            byTender[Debt] = saturatingAdd(byTender[Debt], receipt.payDebt.value_or(0));
-        }
+        const TenderAmounts tenders = receiptTenders(receipt);
+        byTender[Cash] = saturatingAdd(byTender[Cash], tenders.cash);
+        byTender[Card] = saturatingAdd(byTender[Card], tenders.card);
+        byTender[Bonus] = saturatingAdd(byTender[Bonus], tenders.bonus);
+        byTender[Debt] = saturatingAdd(byTender[Debt], tenders.debt);
         best.addItems(receipt.items);
     }
 

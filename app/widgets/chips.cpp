@@ -112,6 +112,7 @@ ChipRow::ChipRow(const ChipChoice& choice, const ChipLook& look, QWidget* parent
         line->addWidget(chip);
     line->addStretch(1);
     setWidget(strip);
+    strip->setAutoFillBackground(false);  // setWidget turned it on: the page shows through
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(chips_.isEmpty() ? look.height : chips_.first()->sizeHint().height());
 }

@@ -9,11 +9,14 @@
 //  (e) the orders archive over the 50,000 receipts: opened until its first rows are painted
 //      (goal: 100 ms), and one scroll step until painted (goal: one frame);
 //  (f) the desktop catalogue of 5,000 products filtered by a typed search text, per keystroke
-//      until painted (goal: one frame).
+//      until painted (goal: one frame);
+//  (g) the statistics screen's receipts report over the 50,000 receipts: opened until its first
+//      rows are painted (goal: 100 ms).
 #include "app/data/serializers.h"
 #include "app/register/kassa_controller.h"
 #include "app/screens/kassa/desktop_catalog.h"
 #include "app/screens/kassa/functions/orders_screen.h"
+#include "app/screens/stats/stats_screen.h"
 #include "app/state/app_state.h"
 #include "cloud/firestore/api/firestore.h"
 #include "cloud/firestore/embedded_store.h"
@@ -383,6 +386,26 @@ void BM_CatalogSearchKeystroke(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_CatalogSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
+
+// (g) The statistics screen opened on its receipts report: every receipt of the venue listed,
+// laid out and painted with its first rows.
+void BM_OpenStatsReceiptsReport(benchmark::State& bench)
+{
+    Venue& v = venue();
+    QElapsedTimer timer;
+    for (auto _ : bench) {
+        testsupport::drainEvents(20);
+        timer.start();
+        auto page = std::make_unique<StatsScreen>(*v.state);
+        page->setReport(QStringLiteral("checks"));
+        page->resize(1000, 800);
+        page->show();
+        const QPixmap painted = page->grab();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(painted.width());
+    }
+}
+BENCHMARK(BM_OpenStatsReceiptsReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

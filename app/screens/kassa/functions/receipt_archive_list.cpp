@@ -3,10 +3,10 @@
 #include "app/register/orders_archive.h"
 #include "app/theme.h"
 #include "app/utils/format.h"
+#include "app/widgets/painted_list.h"
 #include "app/widgets/ui.h"
 
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -114,16 +114,8 @@ ReceiptArchiveList::ReceiptArchiveList(QWidget* parent) : QListView(parent)
     setObjectName(QStringLiteral("receiptRows"));
     setModel(&_model);
     setItemDelegate(new ReceiptRowDelegate(this));
-    // Every row is as high as the others: the view places 50,000 of them without asking each.
-    setUniformItemSizes(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setSingleStep(24);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
+    setUpPaintedList(this);
     setMouseTracking(false);
-    viewport()->setAutoFillBackground(false);
-    setCursor(Qt::PointingHandCursor);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (_onReceipt && index.isValid())
             _onReceipt(_model.receiptAt(index.row()));
