@@ -18,3 +18,16 @@ QWidget* formFieldCaption(const QString& text, QWidget* parent)
     column->addWidget(label);
     return box;
 }
+
+QWidget* captioned(const QString& caption, QWidget* field)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(formFieldCaption(caption));
+    column->addWidget(field);
+    if (field->accessibleName().isEmpty())
+        field->setAccessibleName(caption);  // screen readers (and tests) find the field by its caption
+    return box;
+}

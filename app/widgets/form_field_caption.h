@@ -8,3 +8,7 @@
 class QWidget;
 
 QWidget* formFieldCaption(const QString& text, QWidget* parent = nullptr);
+
+// The caption over the field, in one box; the field takes the caption as its accessible name
+// unless it has one.
+QWidget* captioned(const QString& caption, QWidget* field);

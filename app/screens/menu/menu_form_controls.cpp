@@ -40,19 +40,6 @@ QLineEdit* formInput(const QString& text, std::function<void(const QString&)> on
     return edit;
 }
 
-QWidget* captioned(const QString& caption, QWidget* control)
-{
-    auto* box = new QWidget;
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(formFieldCaption(caption));
-    l->addWidget(control);
-    if (control->accessibleName().isEmpty())
-        control->setAccessibleName(caption);  // screen readers (and tests) find the field by its caption
-    return box;
-}
-
 QWidget* workshopChips(const QString& selected, std::function<void(const QString&)> onPick)
 {
     return new ChipGroup({.labels = kWorkshopChoices, .selected = selected, .onPick = std::move(onPick)},

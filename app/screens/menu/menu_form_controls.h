@@ -3,6 +3,8 @@
 // The controls the menu's sheets share: captions over fields, one-line fields, the workshop
 // chips, radio and check rows, the emoji grid and the cover block with its photo picking.
 
+#include "app/widgets/form_field_caption.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,8 +25,6 @@ struct FormInputOptions {
 QLineEdit* formInput(const QString& text, std::function<void(const QString&)> onChanged,
                      const FormInputOptions& options = {});
 
-// The caption in upper case over a control.
-QWidget* captioned(const QString& caption, QWidget* control);
 
 // The workshops a product can be sent to.
 inline const QStringList kWorkshopChoices = {QStringLiteral("Без цеха"), QStringLiteral("Бар"), QStringLiteral("Кухня")};

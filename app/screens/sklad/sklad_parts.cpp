@@ -76,17 +76,6 @@ QWidget* hLine(std::initializer_list<QWidget*> widgets, int spacing)
     return line;
 }
 
-QWidget* captioned(const QString& caption, QWidget* field)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(formFieldCaption(caption));
-    layout->addWidget(field);
-    return box;
-}
-
 TapRow::TapRow(std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent), row_(new QHBoxLayout(this))
 {
     setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,8 @@
 // heads and number cells of the forms' tables, grey notes, tiles, the tappable row, the action
 // row of the add chooser, the stat tile of the detail sheet and a horizontal line of widgets.
 
+#include "app/widgets/form_field_caption.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -39,8 +41,6 @@ PrimaryButton* formButton(const QString& label, std::function<void()> onTap);
 // A row of widgets, `spacing` apart; a null entry is a stretch.
 QWidget* hLine(std::initializer_list<QWidget*> widgets, int spacing = 8);
 
-// A caption over a widget, as the forms stack their choices.
-QWidget* captioned(const QString& caption, QWidget* field);
 
 // A row that can be tapped; its content is laid out in `layout()`.
 class TapRow : public QAbstractButton {
