@@ -114,6 +114,17 @@ public:
         return found;
     }
 
+    // The widgets of the body now on view (a redraw leaves the old ones until they are deleted).
+    template <class T>
+    QList<T*> onView(const QString& name)
+    {
+        QList<T*> found;
+        for (T* candidate : screen->body()->findChildren<T*>(name))
+            if (candidate->isVisibleTo(screen))
+                found.append(candidate);
+        return found;
+    }
+
     TransactionSheet* openSheet()
     {
         shown<QAbstractButton>("addTransaction")->click();
@@ -234,7 +245,7 @@ TEST_F(FinanceScreenTest, BooksAnExpenseAnIncomeAndATransferAndReadsThemBack)
     // The list: today's bookings newest first under one header, April's supply under its day.
     testsupport::drainEvents();
     EXPECT_EQ(listTitles(), (QStringList{"СЕГОДНЯ", "Денежный ящик → Расчетный счет", "Прочие доходы", "Аренда за май",
-                                         "Продажи", "30.04", "Мука", "ИТОГО ЗА ПЕРИОД"}));
+                                         "Чек №2 · Наличные", "30.04", "Мука", "ИТОГО ЗА ПЕРИОД"}));
     EXPECT_EQ(summary("incomeTotal"), "+50 000");
     EXPECT_EQ(summary("expenseTotal"), QString::fromUtf8("\u221232 000"));
     EXPECT_EQ(screen->transactionsTab()->list()->rows().net(), 18000);
@@ -347,23 +358,23 @@ TEST_F(FinanceScreenTest, EveryTabShowsTheSaleAndIsPictured)
     screen->setTab(2);
     testsupport::drainEvents();
     QStringList shifts;
-    for (QWidget* card : screen->body()->findChildren<QWidget*>("shiftCard"))
+    for (QWidget* card : onView<QWidget>("shiftCard"))
         shifts.append(card->accessibleName());
     EXPECT_EQ(shifts, (QStringList{"Смена №2", "Смена №1"}));
 
     screen->setTab(3);
     testsupport::drainEvents();
     QStringList values;
-    for (QLabel* value : screen->body()->findChildren<QLabel*>("plValue"))
+    for (QLabel* value : onView<QLabel>("plValue"))
         values.append(value->text());
     // April against May: sales, cost, margin, supplies, utilities, operating profit.
     EXPECT_EQ(values, (QStringList{"80 000", "45 000", "\u221230 000", "\u221220 000", "50 000", "25 000", "0", "\u221215 000",
                                    "\u221220 000", "0", "30 000", "10 000"}));
-    EXPECT_EQ(screen->body()->findChild<QLabel*>("costNote")->text(), "Себестоимость: 38% → 44%");
+    EXPECT_EQ(onView<QLabel>("costNote").value(0)->text(), "Себестоимость: 38% → 44%");
 
     screen->setTab(5);
     testsupport::drainEvents();
-    EXPECT_EQ(screen->body()->findChild<QLabel*>("netFlow")->text(), QString::fromUtf8("+10 000"));
+    EXPECT_EQ(onView<QLabel>("netFlow").value(0)->text(), QString::fromUtf8("+10 000"));
 }
 
 TEST_F(FinanceScreenTest, SwitchingCashShiftsOnShowsTheShiftsAndCategoriesStayWhileOpen)
@@ -371,7 +382,7 @@ TEST_F(FinanceScreenTest, SwitchingCashShiftsOnShowsTheShiftsAndCategoriesStayWh
     state->setCashShifts(false);
     screen->setTab(2);
     testsupport::drainEvents();
-    EmptyState* notice = screen->body()->findChild<EmptyState*>();
+    EmptyState* notice = onView<EmptyState>(QString()).value(0);
     ASSERT_TRUE(notice);
     PrimaryButton* enable = notice->actionButton();
     ASSERT_TRUE(enable);
@@ -380,7 +391,7 @@ TEST_F(FinanceScreenTest, SwitchingCashShiftsOnShowsTheShiftsAndCategoriesStayWh
     EXPECT_TRUE(state->cashShiftsEnabled);
     settle();
     EXPECT_TRUE(read("cafes/cafeA").value("cashShiftsEnabled").toBool());
-    EXPECT_EQ(screen->body()->findChildren<QWidget*>("shiftCard").size(), 2);
+    EXPECT_EQ(onView<QWidget>("shiftCard").size(), 2);
 
     screen->setTab(4);
     testsupport::drainEvents();
@@ -394,7 +405,7 @@ TEST_F(FinanceScreenTest, SwitchingCashShiftsOnShowsTheShiftsAndCategoriesStayWh
     screen->setTab(0);
     screen->setTab(4);
     testsupport::drainEvents();
-    EXPECT_EQ(screen->body()->findChildren<QWidget*>("categoryRow").size(), 11);
+    EXPECT_EQ(onView<QWidget>("categoryRow").size(), 11);
     // Nothing of it reaches the bookings.
     EXPECT_FALSE(state->financeCategories.contains("Чаевые доходы"));
 }
