@@ -16,6 +16,8 @@
 FinanceScreen::FinanceScreen(AppState& app, QWidget* parent) : QWidget(parent), _app(app)
 {
     setObjectName(QStringLiteral("financeScreen"));
+    // The chip row and the tab bodies scroll over the page colour, not the style's grey.
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
