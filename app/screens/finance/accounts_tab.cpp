@@ -66,7 +66,7 @@ void buildAccountsTab(AppState& app, QVBoxLayout* column)
     auto* figureRow = new QHBoxLayout(figure);
     figureRow->setContentsMargins(0, 0, 0, 0);
     figureRow->setSpacing(0);
-    auto* value = new AppLabel(groupNum(total), AppTheme::serif(700, 28));
+    auto* value = new AppLabel(groupNum(total), AppTheme::sans({.size = 26, .weight = 700}));
     value->setObjectName(QStringLiteral("accountsTotal"));
     figureRow->addWidget(value, 0, Qt::AlignBaseline);
     figureRow->addWidget(new AppLabel(QStringLiteral(" сум"), AppTheme::sans({.size = 15, .color = AppTheme::color(AppTheme::muted)})),

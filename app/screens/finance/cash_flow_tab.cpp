@@ -104,13 +104,13 @@ void buildCashFlowTab(AppState& app, QVBoxLayout* column)
     const ToneText net = signedNet(flow.net());
     column->addWidget(labelAndFigure(new TintedBox(AppTheme::color(AppTheme::accentTint), AppTheme::color(AppTheme::accentTint)),
                                      QStringLiteral("Чистый поток"), net.text,
-                                     AppTheme::serif(700, 22, AppTheme::color(toneColor(net.tone))), QStringLiteral("netFlow")));
+                                     AppTheme::sans({.size = 20, .weight = 700, .color = AppTheme::color(toneColor(net.tone))}), QStringLiteral("netFlow")));
     column->addWidget(group(QStringLiteral("Поступления по категориям"), flow.inflows, green, QStringLiteral("+"),
                             QStringLiteral("inflowGroup")));
     column->addWidget(group(QStringLiteral("Выбытия по категориям"), flow.outflows, red, QStringLiteral("\u2212"),
                             QStringLiteral("outflowGroup")));
     column->addWidget(labelAndFigure(new TintedBox(AppTheme::color(AppTheme::white), AppTheme::color(AppTheme::line)),
-                                     QStringLiteral("Остаток на счетах"), sum(flow.balance), AppTheme::serif(700, 17),
+                                     QStringLiteral("Остаток на счетах"), sum(flow.balance), AppTheme::sans({.size = 16, .weight = 700}),
                                      QStringLiteral("accountsBalance")));
 }
 
