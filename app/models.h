@@ -201,6 +201,9 @@ struct TxItem {
     qint64 amount = 0;  // expenses are negative
     QString account;    // the account's name
     std::optional<QString> docId;
+    // The stored server time of the booking (local); none until the stored document has one.
+    // The date text has no year, so reports that need one go by this.
+    std::optional<QDateTime> createdAt;
 
     friend bool operator==(const TxItem&, const TxItem&) = default;
 };

@@ -685,6 +685,11 @@ FromMapResult<TxItem> txFromMap(const QVariantMap& map)
     t.comment = r.text("comment");
     t.amount = r.integer("amount", 0);
     t.account = r.text("account");
+    // The booking time is a help for reports, not part of the booking: a value of another kind
+    // leaves the record to its date text instead of refusing it.
+    const QVariant createdAt = map.value(QStringLiteral("createdAt"));
+    if (createdAt.metaType() == QMetaType::fromType<firestore::Timestamp>() || createdAt.typeId() == QMetaType::QDateTime)
+        t.createdAt = r.dateTime("createdAt", false, true);
     return finish(r, std::move(t));
 }
 

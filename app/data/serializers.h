@@ -89,7 +89,8 @@ FromMapResult<Client> clientFromMap(const QVariantMap& map);
 QVariantMap accountToMap(const Account& account);
 FromMapResult<Account> accountFromMap(const QVariantMap& map);
 
-// docId is neither written nor read: it is the document's id.
+// docId is neither written nor read: it is the document's id. "createdAt" is not written (the
+// repository stores a server timestamp); it is read back as a local date-time.
 QVariantMap txToMap(const TxItem& tx);
 FromMapResult<TxItem> txFromMap(const QVariantMap& map);
 

@@ -173,7 +173,7 @@ TEST(Serializers, EveryRecordReadsBackAsWritten)
         {"client, no optional values", [] { return roundTrips(Client{}, clientToMap, clientFromMap); }},
         {"account", [] { return roundTrips(Account{3, QStringLiteral("Терминал"), QStringLiteral("Безналичный счет"), -250}, accountToMap, accountFromMap); }},
         {"transaction", [] {
-             return roundTrips(TxItem{9, QStringLiteral("05.03 14:05"), QStringLiteral("перевод"), QStringLiteral("Продажи"), QStringLiteral("смена 7"), -120000, QStringLiteral("Денежный ящик"), std::nullopt},
+             return roundTrips(TxItem{9, QStringLiteral("05.03 14:05"), QStringLiteral("перевод"), QStringLiteral("Продажи"), QStringLiteral("смена 7"), -120000, QStringLiteral("Денежный ящик"), std::nullopt, std::nullopt},
                                txToMap, txFromMap);
          }},
         {"shift, closed", [] { return roundTrips(fullShift(), shiftToMap, [](const QVariantMap& m) { return shiftFromMap(m); }); }},
@@ -342,6 +342,7 @@ const auto stock = field(ingredientFromMap, [](const Ingredient& i) { return QVa
 const auto shiftOpenedAt = field([](const QVariantMap& m) { return shiftFromMap(m, kNow); }, [](const Shift& s) { return QVariant(s.openedAt); });
 const auto shiftClosedAt = field([](const QVariantMap& m) { return shiftFromMap(m, kNow); }, [](const Shift& s) { return optional(s.closedAt); });
 const auto receiptCreatedAt = field(receiptFromMap, [](const Receipt& r) { return optional(r.createdAt); });
+const auto txCreatedAt = field(txFromMap, [](const TxItem& t) { return optional(t.createdAt); });
 const auto receiptPayCash = field(receiptFromMap, [](const Receipt& r) { return optional(r.payCash); });
 const auto receiptStock = field(receiptFromMap, [](const Receipt& r) {
     return r.stockConsumed ? QVariant(qint64(r.stockConsumed->size())) : QVariant();
@@ -443,6 +444,10 @@ TEST(Serializers, ReadersAreLenientExactlyWhereDocumentsMayDiffer)
         {"receipt createdAt as QDateTime", with({{"createdAt", QDateTime(QDate(2024, 3, 9), QTime(8, 0), QTimeZone::utc())}}), receiptCreatedAt,
          QDateTime(QDate(2024, 3, 9), QTime(8, 0), QTimeZone::utc()).toLocalTime()},
         {"receipt without createdAt", id1, receiptCreatedAt, QVariant()},
+        {"transaction createdAt as database timestamp", with({{"createdAt", QVariant::fromValue(firestore::Timestamp{1709971200123456})}}), txCreatedAt,
+         QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0, 123), QTimeZone::utc()).toLocalTime()},
+        {"transaction without createdAt", id1, txCreatedAt, QVariant()},
+        {"transaction createdAt as text is left to the date text", with({{"createdAt", QStringLiteral("2024-03-09")}}), txCreatedAt, QVariant()},
 
         // Failures: no partly filled record.
         fails("product without id", {}, productId),

@@ -227,9 +227,9 @@ TEST_F(StateOpsTest, TransactionMovesItsAccountAndOneOnAMissingAccountIsRefused)
     put("cafes/cafeA/accounts/1", accountToMap(Account{1, "Денежный ящик", "Наличные", 0}));
     put("cafes/cafeA/accounts/2", accountToMap(Account{2, "Расчетный счет", "Безналичный счет", 0}));
     ASSERT_TRUE(waitUntil([&] { return state->accounts.size() == 2; }));
-    EXPECT_FALSE(state->addTransaction(TxItem{1, "15.05 10:00", "расход", "Аренда", "", -5000, "Расчетный счет", std::nullopt}));
+    EXPECT_FALSE(state->addTransaction(TxItem{1, "15.05 10:00", "расход", "Аренда", "", -5000, "Расчетный счет", std::nullopt, std::nullopt}));
     const std::optional<QString> refused =
-        state->addTransaction(TxItem{2, "15.05 10:01", "доход", "Прочие доходы", "", 700, "Нет такого", std::nullopt});
+        state->addTransaction(TxItem{2, "15.05 10:01", "доход", "Прочие доходы", "", 700, "Нет такого", std::nullopt, std::nullopt});
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(*refused, QStringLiteral("Счёт «Нет такого» не найден: операция не проведена"));
     EXPECT_EQ(state->accounts.at(1).balance, -5000);
@@ -256,7 +256,7 @@ TEST_F(StateOpsTest, UnboundOperationsChangeMemoryAndNotifyButWriteNothing)
     state->setServiceFeePct(10);
     state->setCashShifts(false);
     state->saveUiSettings({{"theme", "dark"}});
-    state->addTransaction(TxItem{1, "", "расход", "Аренда", "", -100, "Денежный ящик", std::nullopt});
+    state->addTransaction(TxItem{1, "", "расход", "Аренда", "", -100, "Денежный ящик", std::nullopt, std::nullopt});
     EXPECT_EQ(notifications, 12);
     EXPECT_EQ(state->categories.size(), 1);
     EXPECT_DOUBLE_EQ(ingredient(1).stock, 2);
