@@ -83,6 +83,8 @@ QCoro::Task<CallableResult> EmbeddedFunctions::createEmployee(QVariantMap data)
                           venue.error.message);
     if (!venue.value.exists)
         co_return failure("NOT_FOUND", QStringLiteral("no venue ") + cafeId);
+    if (!co_await managesStaff(cafe, venue.value.data))
+        co_return failure("PERMISSION_DENIED", QStringLiteral("only the venue's owner or manager may add staff"));
 
     const QString email = staffSignInEmail(login, cafeId, staffEmailDomain_);
     const AuthResult<AuthUser> account = co_await accounts_.create(email, password);
@@ -134,13 +136,33 @@ QCoro::Task<CallableResult> EmbeddedFunctions::deleteEmployee(QVariantMap data)
         co_return failure("INVALID_ARGUMENT", QStringLiteral("cafeId and uid are required texts"));
 
     firestore::Firestore db(store_);
-    const firestore::DocumentReference employee =
-        db.collection(QStringLiteral("cafes")).doc(cafeId).collection(QStringLiteral("employees")).doc(uid);
+    const firestore::DocumentReference cafe = db.collection(QStringLiteral("cafes")).doc(cafeId);
+    const firestore::DocumentReference employee = cafe.collection(QStringLiteral("employees")).doc(uid);
     if (!employee.isValid())
         co_return failure("INVALID_ARGUMENT", employee.error().message);
+    const auto venue = co_await cafe.get();
+    if (!venue.ok())
+        co_return failure("INTERNAL", venue.error.message);
+    if (!venue.value.exists || !co_await managesStaff(cafe, venue.value.data))
+        co_return failure("PERMISSION_DENIED", QStringLiteral("only the venue's owner or manager may remove staff"));
     const firestore::Error removed = co_await employee.remove();
     if (!removed.ok())
         co_return failure("INTERNAL", removed.message);
     accounts_.remove(uid);
     co_return CallableResult{QVariant(), {}};
+}
+
+QCoro::Task<bool> EmbeddedFunctions::managesStaff(firestore::DocumentReference cafe, QVariantMap venue)
+{
+    const std::optional<AuthUser> caller = auth_->currentUser();
+    if (!caller)
+        co_return false;
+    if (venue.value(QStringLiteral("ownerUid")).toString() == caller->uid)
+        co_return true;
+    const auto self = co_await cafe.collection(QStringLiteral("employees")).doc(caller->uid).get();
+    if (!self.ok() || !self.value.exists)
+        co_return false;
+    // The roles that open the staff page.
+    const QString role = self.value.data.value(QStringLiteral("role")).toString();
+    co_return role == QStringLiteral("Владелец") || role == QStringLiteral("Управляющий");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/auth/local_accounts.h"
+#include "cloud/firestore/api/firestore.h"
 #include "cloud/functions/callable_functions.h"
 
 class AuthBackend;
@@ -11,7 +12,8 @@ class DocumentStore;
 // The staff-account functions served on the register itself in embedded mode, doing what the
 // project's server side does: "createEmployee" makes the staff member's sign-in account (its
 // address built from login, venue and the staff domain) and the employee document under the
-// venue; "deleteEmployee" removes both. Only a signed-in user may call them.
+// venue; "deleteEmployee" removes both. Only the venue's owner, or one of its employees whose role
+// manages staff, may call them.
 class EmbeddedFunctions : public CallableFunctions {
 public:
     // accountsFile: the local account file that the embedded sign-in uses.
@@ -23,6 +25,8 @@ public:
 private:
     QCoro::Task<CallableResult> createEmployee(QVariantMap data);
     QCoro::Task<CallableResult> deleteEmployee(QVariantMap data);
+    // Whether the signed-in user may create and remove the staff of this venue.
+    QCoro::Task<bool> managesStaff(firestore::DocumentReference cafe, QVariantMap venue);
 
     LocalAccounts accounts_;
     bool accountsOpen_ = false;

@@ -124,7 +124,7 @@ TEST_F(EmbeddedFunctionsTest, RefusedCreationsLeaveNothingBehind)
 
 TEST_F(EmbeddedFunctionsTest, TheSameLoginInTwoVenuesIsTwoAccounts)
 {
-    ASSERT_TRUE(run(db.document(QStringLiteral("cafes/c2")).set({{"name", "Второе"}})).ok());
+    ASSERT_TRUE(run(db.document(QStringLiteral("cafes/c2")).set({{"name", "Второе"}, {"ownerUid", auth.currentUser()->uid}})).ok());
     const auto first = call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("cashier"), QStringLiteral("secret1")));
     const auto second = call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("cashier"), QStringLiteral("secret2"), QStringLiteral("c2")));
     ASSERT_TRUE(first.ok());
@@ -158,6 +158,37 @@ TEST_F(EmbeddedFunctionsTest, OnlyASignedInUserMayCall)
     EXPECT_EQ(call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("cashier"), QStringLiteral("secret1"))).error.status,
               "UNAUTHENTICATED");
     EXPECT_EQ(signInCode(QStringLiteral("cashier"), QStringLiteral("secret1")), "user-not-found");
+}
+
+TEST_F(EmbeddedFunctionsTest, OnlyTheOwnerOrAManagerOfTheVenueMayAddOrRemoveStaff)
+{
+    const QString cashierUid = call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("cashier"), QStringLiteral("secret1")))
+                                   .data.toMap().value("uid").toString();
+    ASSERT_FALSE(cashierUid.isEmpty());
+    ASSERT_TRUE(run(db.document(QStringLiteral("cafes/c2")).set({{"name", "Чужое"}, {"ownerUid", "someone-else"}})).ok());
+
+    // The cashier, signed in on this register, may not add staff or remove anyone.
+    auth.signOut();
+    ASSERT_TRUE(run(auth.signInWithEmailAndPassword(staffSignInEmail(QStringLiteral("cashier"), QStringLiteral("c1"), kDomain),
+                                                    QStringLiteral("secret1")))
+                    .ok());
+    EXPECT_EQ(call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("waiter"), QStringLiteral("secret1"))).error.status,
+              "PERMISSION_DENIED");
+    EXPECT_EQ(call(QStringLiteral("deleteEmployee"), {{"cafeId", "c1"}, {"uid", cashierUid}}).error.status, "PERMISSION_DENIED");
+    EXPECT_EQ(signInCode(QStringLiteral("waiter"), QStringLiteral("secret1")), "user-not-found");
+
+    // Promoted to manager, the same account may.
+    ASSERT_TRUE(run(db.document("cafes/c1/employees/" + cashierUid).update({{"role", "Управляющий"}})).ok());
+    EXPECT_TRUE(call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("waiter"), QStringLiteral("secret1"))).ok());
+
+    // The owner of one venue has no say over another's staff.
+    auth.signOut();
+    ASSERT_TRUE(run(auth.signInWithEmailAndPassword("owner@cafe.uz", "secret1")).ok());
+    EXPECT_EQ(call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("waiter"), QStringLiteral("secret1"), QStringLiteral("c2")))
+                  .error.status,
+              "PERMISSION_DENIED");
+    EXPECT_EQ(call(QStringLiteral("deleteEmployee"), {{"cafeId", "c2"}, {"uid", cashierUid}}).error.status, "PERMISSION_DENIED");
+    EXPECT_TRUE(run(db.document("cafes/c1/employees/" + cashierUid).get()).value.exists);
 }
 
 TEST_F(EmbeddedFunctionsTest, UnknownFunctionsAndAMissingStoreFail)

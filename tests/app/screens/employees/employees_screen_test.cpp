@@ -305,7 +305,7 @@ TEST_F(EmployeesScreenTest, OwnerCannotBeDeletedAndPinsAreNeverShown)
 TEST_F(EmployeesScreenTest, StaffListAndEmployeeSheetScreenshots)
 {
     put("cafes/" + kVenue + "/employees/u2", {{"id", 2}, {"name", "Бек Насыров"}, {"role", "Официант"}, {"phone", "+998 90 123 45 67"},
-                                             {"uid", "u2"}, {"lastLogin", "15.05 14:02"}, {"pin", ""}});
+                                             {"uid", "u2"}, {"login", "bek"}, {"lastLogin", "15.05 14:02"}, {"pin", ""}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return state->employees.size() == 2; }));
     redrawn();
     screenshot("staff_list");
