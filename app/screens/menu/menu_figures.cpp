@@ -146,22 +146,6 @@ qint64 stockTotal(const QList<Ingredient>& ingredients)
     return total;
 }
 
-QString categoryEmoji(const QString& name)
-{
-    static const QList<std::pair<QString, QString>> kEmojis = {
-        {QStringLiteral("Основные блюда"), QStringLiteral("🍛")},
-        {QStringLiteral("Шашлыки"), QStringLiteral("🍢")},
-        {QStringLiteral("Салаты"), QStringLiteral("🥗")},
-        {QStringLiteral("Выпечка"), QStringLiteral("🫓")},
-        {QStringLiteral("Горячие напитки"), QStringLiteral("🫖")},
-        {QStringLiteral("Холодные напитки"), QStringLiteral("🥤")},
-    };
-    for (const auto& [category, emoji] : kEmojis)
-        if (category == name)
-            return emoji;
-    return QStringLiteral("🍽️");
-}
-
 QString productSubtitle(const Product& product, const QString& categoryName)
 {
     QStringList parts{categoryName};

@@ -5,6 +5,7 @@
 // page, the product form and the tech-card form all use these, so each rule exists once.
 
 #include "app/models.h"
+#include "app/register/catalog_selection.h"
 
 #include <QList>
 #include <QString>
@@ -68,8 +69,8 @@ bool isLow(const Ingredient& ingredient);
 // The sum of every ingredient's stock value, saturating.
 qint64 stockTotal(const QList<Ingredient>& ingredients);
 
-// The emoji of a category by its exact name; "🍽️" for any other.
-QString categoryEmoji(const QString& name);
+// The emoji of a category by its exact name, as the register's catalogue shows it.
+using ::categoryEmoji;
 
 // The grey line under a product's name: the category, "весовой", "без скидок", joined by " · ".
 QString productSubtitle(const Product& product, const QString& categoryName);
