@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -850,6 +851,10 @@ void LabeledField::updateFrame()
 
 QPixmap emojiBoxPixmap(const QString& emoji, int size, qreal radius, qreal devicePixelRatio)
 {
+    // Lists paint the same few emoji over and over: draw each box once.
+    const QString key = QStringLiteral("emojiBox|%1|%2|%3|%4").arg(emoji).arg(size).arg(radius).arg(devicePixelRatio);
+    if (QPixmap cached; QPixmapCache::find(key, &cached))
+        return cached;
     QPixmap pixmap(QSize(size, size) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
@@ -864,6 +869,8 @@ QPixmap emojiBoxPixmap(const QString& emoji, int size, qreal radius, qreal devic
     painter.setFont(font);
     painter.setPen(AppTheme::color(AppTheme::ink));
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter | Qt::TextSingleLine, emoji);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

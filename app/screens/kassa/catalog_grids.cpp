@@ -2,6 +2,7 @@
 
 #include "app/register/catalog_selection.h"
 #include "app/screens/kassa/catalog_tile_grid.h"
+#include "app/screens/kassa/product_tile_view.h"
 #include "app/register/check_doc.h"
 #include "app/screens/kassa/fitted_labels.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
@@ -9,7 +10,9 @@
 #include "app/utils/format.h"
 #include "app/widgets/ui.h"
 
-#include <QResizeEvent>
+#include <QHash>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,16 +26,7 @@ struct TileLook {
     int categoryPadding;
     qreal emojiSize;
     qreal categoryName;
-    // Product tiles.
-    int productWidth;
-    qreal productAspect;
-    HoverLook product;
-    QMargins productPadding;
-    int productSpacing;
-    int thumb;
-    qreal productName;
-    qreal price;
-    int badgeInset;
+    ProductTileLook product;
     // Both grids.
     int gap;
     QMargins margins;
@@ -45,20 +39,22 @@ TileLook lookOf(RegisterLayout layout)
                 .category = {.fill = Qt::white, .hoverFill = AppTheme::color(0xFFF5F4EE), .border = AppTheme::color(AppTheme::line),
                              .hoverBorder = AppTheme::color(AppTheme::border), .borderWidth = 1, .radius = 16, .hoverShadow = true},
                 .categoryPadding = 10, .emojiSize = 30, .categoryName = 14,
-                .productWidth = 172, .productAspect = 0.82,
-                .product = {.fill = Qt::white, .border = AppTheme::color(AppTheme::line), .hoverBorder = AppTheme::color(AppTheme::accent),
-                            .borderWidth = 1, .hoverBorderWidth = 1.3, .radius = 16},
-                .productPadding = QMargins(10, 12, 10, 10), .productSpacing = 6, .thumb = 54, .productName = 13.5, .price = 13,
-                .badgeInset = 6, .gap = 10, .margins = QMargins(0, 2, 0, 18)};
+                .product = {.maxWidth = 172, .aspect = 0.82,
+                            .box = {.fill = Qt::white, .border = AppTheme::color(AppTheme::line), .hoverBorder = AppTheme::color(AppTheme::accent),
+                                    .borderWidth = 1, .hoverBorderWidth = 1.3, .radius = 16},
+                            .padding = QMargins(10, 12, 10, 10), .spacing = 6, .thumb = 54, .nameSize = 13.5, .priceSize = 13,
+                            .badgeInset = 6, .gap = 10, .margins = QMargins(0, 2, 0, 18)},
+                .gap = 10, .margins = QMargins(0, 2, 0, 18)};
     return {.categoryWidth = 170, .categoryAspect = 0.9,
             .category = {.fill = Qt::white, .hoverFill = AppTheme::color(0xFFF5F4EE), .border = AppTheme::color(AppTheme::line),
                          .borderWidth = 1, .radius = 14},
             .categoryPadding = 8, .emojiSize = 27, .categoryName = 13.5,
-            .productWidth = 150, .productAspect = 0.76,
-            .product = {.fill = Qt::white, .hoverFill = AppTheme::color(0xFFF5F4EE), .border = AppTheme::color(AppTheme::line),
-                        .borderWidth = 1, .radius = 14},
-            .productPadding = QMargins(8, 10, 8, 8), .productSpacing = 5, .thumb = 46, .productName = 13, .price = 12.5,
-            .badgeInset = 5, .gap = 8, .margins = QMargins(0, 0, 0, 12)};
+            .product = {.maxWidth = 150, .aspect = 0.76,
+                        .box = {.fill = Qt::white, .hoverFill = AppTheme::color(0xFFF5F4EE), .border = AppTheme::color(AppTheme::line),
+                                .borderWidth = 1, .radius = 14},
+                        .padding = QMargins(8, 10, 8, 8), .spacing = 5, .thumb = 46, .nameSize = 13, .priceSize = 12.5,
+                        .badgeInset = 5, .gap = 8, .margins = QMargins(0, 0, 0, 12)},
+            .gap = 8, .margins = QMargins(0, 0, 0, 12)};
 }
 
 AppLabel* passive(AppLabel* label)
@@ -66,51 +62,6 @@ AppLabel* passive(AppLabel* label)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
-
-// A product tile: the picture, the name and the price; the in-check badge sits in its top right.
-class ProductTile : public HoverBox {
-public:
-    ProductTile(const TileLook& look, const Product& product, double inCheck, std::function<void()> onTap)
-        : HoverBox(look.product, std::move(onTap)), _badgeInset(look.badgeInset)
-    {
-        setObjectName(QStringLiteral("productTile"));
-        setAccessibleName(product.name);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(look.productPadding);
-        column->setSpacing(look.productSpacing);
-        column->addStretch(1);
-        auto* thumb = new ProductThumb(product.imagePath.value_or(QString()), product.photo, look.thumb, 12, this);
-        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(thumb, 0, Qt::AlignHCenter);
-        column->addWidget(new ClampedLabel(product.name, AppTheme::sans({.size = look.productName, .weight = 600}), 2, this));
-        auto* price = passive(new AppLabel(groupNum(product.price),
-                                           AppTheme::sans({.size = look.price, .weight = 700, .color = AppTheme::color(AppTheme::muted)}), this));
-        price->setObjectName(QStringLiteral("price"));
-        price->setAlignment(Qt::AlignCenter);
-        column->addWidget(price);
-        column->addStretch(1);
-        if (inCheck > 0) {
-            _badge = new StatusBadge(QStringLiteral("×") + qty(inCheck), Qt::white, AppTheme::color(AppTheme::accent), this);
-            _badge->setObjectName(QStringLiteral("inCheckBadge"));
-            _badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        HoverBox::resizeEvent(event);
-        if (_badge) {
-            _badge->resize(_badge->sizeHint());
-            _badge->move(width() - _badge->width() - _badgeInset, _badgeInset);
-            _badge->raise();
-        }
-    }
-
-private:
-    int _badgeInset;
-    StatusBadge* _badge = nullptr;
-};
 
 }  // namespace
 
@@ -151,27 +102,53 @@ QWidget* categoryGrid(RegisterLayout layout, const AppState& app, std::function<
     return page;
 }
 
-QWidget* productGrid(RegisterLayout layout, const AppState& app, const QList<Product>& products, const CheckDoc& check,
-                     std::function<void(const Product& product)> add)
+QList<ProductTile> productTiles(const QList<Product>& products, const CheckDoc& check)
 {
-    if (products.isEmpty())
-        return new EmptyState(QStringLiteral("🔍"), QStringLiteral("Ничего не найдено"),
-                              QStringLiteral("Попробуйте изменить запрос"));
-    const TileLook look = lookOf(layout);
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("productGrid"));
-    auto* grid = new CatalogTileGrid(page, look.productWidth, look.productAspect, look.gap);
-    grid->setContentsMargins(look.margins);
-    const AppState* state = &app;
-    for (const Product& product : products) {
-        const qint64 id = product.id;
-        grid->addWidget(new ProductTile(look, product, inCheckQty(check, id), [state, id, add] {
+    QHash<qint64, double> inCheck;
+    for (const CheckLine& line : check.lines)
+        inCheck[line.product.id] += line.qty;
+    QList<ProductTile> tiles;
+    tiles.reserve(products.size());
+    for (const Product& product : products)
+        tiles.append({.id = product.id, .name = product.name, .price = product.price,
+                      .imagePath = product.imagePath.value_or(QString()), .emoji = product.photo,
+                      .inCheck = inCheck.value(product.id)});
+    return tiles;
+}
+
+void showCatalogBody(QScrollArea* scroll, QWidget* body)
+{
+    if (QWidget* old = scroll->takeWidget()) {
+        // The old tiles may be running the action that refreshed the catalogue.
+        old->hide();
+        old->deleteLater();
+    }
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);  // setWidget() turns it on; the ground shows through
+    body->show();
+}
+
+void showProducts(QScrollArea* scroll, RegisterLayout layout, const AppState& app, const QList<Product>& products,
+                  const CheckDoc& check, std::function<void(const Product& product)> add)
+{
+    if (products.isEmpty()) {
+        showCatalogBody(scroll, new EmptyState(QStringLiteral("🔍"), QStringLiteral("Ничего не найдено"),
+                                               QStringLiteral("Попробуйте изменить запрос")));
+        return;
+    }
+    auto* view = qobject_cast<ProductTileView*>(scroll->widget());
+    if (!view) {
+        const AppState* state = &app;
+        view = new ProductTileView(lookOf(layout).product, [state, add = std::move(add)](qint64 id) {
+            // The product as the state holds it now, not the copy the tile was drawn from.
             for (const Product& current : state->products)
                 if (current.id == id) {
                     add(current);
                     return;
                 }
-        }));
+        });
+        showCatalogBody(scroll, view);
     }
-    return page;
+    if (view->setTiles(productTiles(products, check)))
+        scroll->verticalScrollBar()->setValue(0);  // another list starts at its top
 }

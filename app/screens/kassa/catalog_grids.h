@@ -6,6 +6,7 @@
 // is tapped, not the copy it was drawn from.
 
 #include "app/models.h"
+#include "app/screens/kassa/product_tile_view.h"
 #include "app/screens/kassa/register_forms.h"
 
 #include <QList>
@@ -13,12 +14,21 @@
 
 class AppState;
 class CheckDoc;
+class QScrollArea;
 class QWidget;
 
 // The grid named "categoryGrid", or the "Меню пусто" state without visible categories; a tile
 // calls `choose` with its category id (kOtherCategory for "Прочее").
 QWidget* categoryGrid(RegisterLayout layout, const AppState& app, std::function<void(qint64 categoryId)> choose);
 
-// The grid named "productGrid", or "Ничего не найдено" without products.
-QWidget* productGrid(RegisterLayout layout, const AppState& app, const QList<Product>& products, const CheckDoc& check,
-                     std::function<void(const Product& product)> add);
+// The tiles of `products`, each with the quantity already in `check`.
+QList<ProductTile> productTiles(const QList<Product>& products, const CheckDoc& check);
+
+// Puts `body` into the catalogue's scroll area in place of what it showed.
+void showCatalogBody(QScrollArea* scroll, QWidget* body);
+
+// Shows the products in the scroll area: the product view named "productGrid" ("Ничего не
+// найдено" without products). A view already there takes the new tiles and keeps its scroll
+// place while the list holds the same products; another list starts at its top.
+void showProducts(QScrollArea* scroll, RegisterLayout layout, const AppState& app, const QList<Product>& products,
+                  const CheckDoc& check, std::function<void(const Product& product)> add);

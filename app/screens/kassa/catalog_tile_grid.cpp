@@ -14,16 +14,24 @@ CatalogTileGrid::~CatalogTileGrid()
         delete item;
 }
 
-CatalogTileGrid::Geometry CatalogTileGrid::geometryFor(int width) const
+CatalogTileGrid::Geometry CatalogTileGrid::geometryFor(int width, int maxTileWidth, qreal aspect, int gap)
 {
     Geometry g;
     const int room = std::max(width, 1);
     // The fewest columns whose tiles are no wider than the limit.
-    const int step = _maxTileWidth + _gap;
-    g.columns = std::max(1, (room + _gap + step - 1) / step);
-    g.tileWidth = std::max(1, (room - _gap * (g.columns - 1)) / g.columns);
-    g.tileHeight = static_cast<int>(std::lround(g.tileWidth / _aspect));
+    const int step = maxTileWidth + gap;
+    g.columns = std::max(1, (room + gap + step - 1) / step);
+    g.tileWidth = std::max(1, (room - gap * (g.columns - 1)) / g.columns);
+    g.tileHeight = static_cast<int>(std::lround(g.tileWidth / aspect));
     return g;
+}
+
+int CatalogTileGrid::heightOf(int count, const Geometry& g, int gap)
+{
+    if (count <= 0)
+        return 0;
+    const int rows = (count + g.columns - 1) / g.columns;
+    return rows * g.tileHeight + (rows - 1) * gap;
 }
 
 void CatalogTileGrid::addItem(QLayoutItem* item)
@@ -40,11 +48,7 @@ QLayoutItem* CatalogTileGrid::takeAt(int index)
 
 int CatalogTileGrid::heightFor(int contentWidth) const
 {
-    if (_items.isEmpty())
-        return 0;
-    const Geometry g = geometryFor(contentWidth);
-    const int rows = (static_cast<int>(_items.size()) + g.columns - 1) / g.columns;
-    return rows * g.tileHeight + (rows - 1) * _gap;
+    return heightOf(static_cast<int>(_items.size()), geometryFor(contentWidth), _gap);
 }
 
 int CatalogTileGrid::heightForWidth(int width) const

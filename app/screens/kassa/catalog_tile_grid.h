@@ -18,7 +18,10 @@ public:
         int tileWidth = 0;
         int tileHeight = 0;
     };
-    Geometry geometryFor(int width) const;
+    Geometry geometryFor(int width) const { return geometryFor(width, _maxTileWidth, _aspect, _gap); }
+    static Geometry geometryFor(int width, int maxTileWidth, qreal aspect, int gap);
+    // The height of `count` tiles in rows of `g`.
+    static int heightOf(int count, const Geometry& g, int gap);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(_items.size()); }

@@ -32,12 +32,6 @@ AppLabel* label(const QString& text, const TextStyle& style, QWidget* parent)
     return l;
 }
 
-QWidget* scrollPage(QWidget* inner)
-{
-    inner->setAutoFillBackground(false);
-    return inner;
-}
-
 }  // namespace
 
 DesktopCatalog::DesktopCatalog(AppState& state, KassaController& controller, QWidget* parent)
@@ -207,17 +201,11 @@ void DesktopCatalog::refresh()
     _clearSearch->setVisible(!_search.isEmpty());
     rebuildCrumbs();
     const CatalogChoice choice = chooseProducts(_state.categories, _state.products, _categoryId, _search);
-    QWidget* body = choice.showProducts
-        ? productGrid(RegisterLayout::Desktop, _state, choice.products, _controller.activeCheck(),
-                      [this](const Product& product) { addProduct(product); })
-        : categoryGrid(RegisterLayout::Desktop, _state, [this](qint64 id) { selectCategory(id); });
-    if (QWidget* old = _scroll->takeWidget()) {
-        // The old tiles may be running the action that refreshed the catalogue.
-        old->hide();
-        old->deleteLater();
-    }
-    _scroll->setWidget(scrollPage(body));
-    body->show();
+    if (choice.showProducts)
+        showProducts(_scroll, RegisterLayout::Desktop, _state, choice.products, _controller.activeCheck(),
+                     [this](const Product& product) { addProduct(product); });
+    else
+        showCatalogBody(_scroll, categoryGrid(RegisterLayout::Desktop, _state, [this](qint64 id) { selectCategory(id); }));
 }
 
 // --- Actions -------------------------------------------------------------------------------------

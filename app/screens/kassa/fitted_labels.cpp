@@ -29,24 +29,30 @@ ClampedLabel::ClampedLabel(const QString& text, const TextStyle& style, int line
     setAccessibleName(text);
 }
 
+QString clampedText(const QString& text, const QFontMetrics& metrics, int width, int lines)
+{
+    const int room = std::max(10, width);
+    const auto fits = [&](const QString& candidate) {
+        return metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, candidate).height()
+            <= metrics.lineSpacing() * lines;
+    };
+    if (fits(text))
+        return text;
+    // Drop characters until the text with the ellipsis fits the lines.
+    QString shown = text;
+    int length = static_cast<int>(text.size());
+    while (length > 0) {
+        shown = text.left(--length).trimmed() + QStringLiteral("…");
+        if (fits(shown))
+            break;
+    }
+    return shown;
+}
+
 void ClampedLabel::resizeEvent(QResizeEvent* event)
 {
     AppLabel::resizeEvent(event);
-    const QFontMetrics fm = fontMetrics();
-    const int width = std::max(10, event->size().width());
-    const auto fits = [&](const QString& text) {
-        return fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text).height() <= fm.lineSpacing() * _lines;
-    };
-    QString shown = _full;
-    if (!fits(_full)) {
-        // Drop characters until the text with the ellipsis fits the lines.
-        int length = static_cast<int>(_full.size());
-        while (length > 0) {
-            shown = _full.left(--length).trimmed() + QStringLiteral("…");
-            if (fits(shown))
-                break;
-        }
-    }
+    const QString shown = clampedText(_full, fontMetrics(), event->size().width(), _lines);
     if (text() != shown)
         setText(shown);
 }

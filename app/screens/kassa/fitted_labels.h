@@ -19,6 +19,9 @@ private:
     QString _full;
 };
 
+// `text` as it shows in at most `lines` word-wrapped lines of `width`: whole, or cut with "…".
+QString clampedText(const QString& text, const QFontMetrics& metrics, int width, int lines);
+
 // At most `lines` centred lines; it ignores mouse clicks, so the tile under it takes them.
 class ClampedLabel : public AppLabel {
     Q_OBJECT

@@ -41,25 +41,31 @@ void HoverBox::setLook(const HoverLook& look)
     update();
 }
 
-void HoverBox::paintEvent(QPaintEvent*)
+void paintHoverLook(QPainter& painter, const QRect& rect, const HoverLook& look, bool hot)
 {
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool hot = _hovered || isDown();
-    const QColor fill = hot ? orNormal(_look.hoverFill, _look.fill) : _look.fill;
-    const QColor border = hot ? orNormal(_look.hoverBorder, _look.border) : _look.border;
-    const qreal width = hot && _look.hoverBorderWidth >= 0 ? _look.hoverBorderWidth : _look.borderWidth;
-    const QRectF box = QRectF(rect()).adjusted(width / 2 + (hot && _look.hoverShadow ? 1 : 0), width / 2,
-                                               -width / 2 - (hot && _look.hoverShadow ? 1 : 0),
-                                               -width / 2 - (hot && _look.hoverShadow ? 2 : 0));
-    if (hot && _look.hoverShadow) {
+    const QColor fill = hot ? orNormal(look.hoverFill, look.fill) : look.fill;
+    const QColor border = hot ? orNormal(look.hoverBorder, look.border) : look.border;
+    const qreal width = hot && look.hoverBorderWidth >= 0 ? look.hoverBorderWidth : look.borderWidth;
+    const QRectF box = QRectF(rect).adjusted(width / 2 + (hot && look.hoverShadow ? 1 : 0), width / 2,
+                                             -width / 2 - (hot && look.hoverShadow ? 1 : 0),
+                                             -width / 2 - (hot && look.hoverShadow ? 2 : 0));
+    if (hot && look.hoverShadow) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::color(0x14141413));
-        painter.drawRoundedRect(box.translated(0, 2), _look.radius, _look.radius);
+        painter.drawRoundedRect(box.translated(0, 2), look.radius, look.radius);
     }
     painter.setBrush(fill);
     painter.setPen(width > 0 && border.alpha() > 0 ? QPen(border, width) : QPen(Qt::NoPen));
-    painter.drawRoundedRect(box, _look.radius, _look.radius);
+    painter.drawRoundedRect(box, look.radius, look.radius);
+    painter.restore();
+}
+
+void HoverBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintHoverLook(painter, rect(), _look, _hovered || isDown());
 }
 
 void HoverBox::enterEvent(QEnterEvent* event)

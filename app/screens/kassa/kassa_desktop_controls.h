@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <functional>
 
+class QPainter;
 class QTimer;
 
 // How a HoverBox is drawn, normally and under the mouse. An invalid hover colour keeps the normal.
@@ -25,6 +26,9 @@ struct HoverLook {
     qreal radius = 12;
     bool hoverShadow = false;
 };
+
+// Draws the box of `look` over `rect`, as hovered or pressed when `hot`.
+void paintHoverLook(QPainter& painter, const QRect& rect, const HoverLook& look, bool hot);
 
 // A rounded box that reacts to the mouse: the look changes while hovered, the hand cursor shows,
 // a left click runs the action and a right click emits secondaryTapped(); so does a long press

@@ -69,20 +69,14 @@ void NarrowCatalog::refresh()
     }
     const CatalogChoice choice = chooseProducts(_app.categories, _app.products, _view.categoryId(), _view.search());
     QPointer<NarrowViewState> view(&_view);
-    QWidget* body = choice.showProducts
-        ? productGrid(RegisterLayout::Narrow, _app, choice.products, _controller->activeCheck(),
-                      [this](const Product& product) { addProduct(product); })
-        : categoryGrid(RegisterLayout::Narrow, _app, [view](qint64 id) {
-              if (view)
-                  view->setCategoryId(id);
-          });
-    if (QWidget* old = _scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    _scroll->setWidget(body);
-    body->setAutoFillBackground(false);  // setWidget() turns it on; the ground shows through
-    body->show();
+    if (choice.showProducts)
+        showProducts(_scroll, RegisterLayout::Narrow, _app, choice.products, _controller->activeCheck(),
+                     [this](const Product& product) { addProduct(product); });
+    else
+        showCatalogBody(_scroll, categoryGrid(RegisterLayout::Narrow, _app, [view](qint64 id) {
+                            if (view)
+                                view->setCategoryId(id);
+                        }));
     emit refreshed();
 }
 

@@ -3,6 +3,8 @@
 #include "app/widgets/ui.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -20,14 +22,7 @@ protected:
         return names;
     }
 
-    QStringList badges() const
-    {
-        QStringList out;
-        for (StatusBadge* b : catalog->findChildren<StatusBadge*>("inCheckBadge"))
-            if (b->isVisibleTo(window.get()))
-                out << b->label();
-        return out;
-    }
+    QStringList badges() const { return testsupport::productTileBadges(catalog); }
 
     QString crumbs() const
     {
@@ -48,17 +43,17 @@ TEST_F(CatalogDesktopTest, OpensOnTheCategoryTilesAndWalksIntoACategory)
     EXPECT_EQ(tileNames("categoryTile"), QStringList({"Основные блюда", "Горячие напитки"}));
     EXPECT_EQ(crumbs(), "Все товары");
     ASSERT_TRUE(tap(catalog, "Горячие напитки"));
-    EXPECT_EQ(tileNames("productTile"), QStringList({"Чай с мятой", "Кофе"}));
+    EXPECT_EQ(testsupport::productTileNames(catalog), QStringList({"Чай с мятой", "Кофе"}));
     EXPECT_EQ(crumbs(), "Все товары  ›  Горячие напитки");
 
     // A query searches every category; clearing it returns to the category.
     searchField()->insert("ЛАГ");
     testsupport::drainEvents();
-    EXPECT_EQ(tileNames("productTile"), QStringList({"Лагман"}));
+    EXPECT_EQ(testsupport::productTileNames(catalog), QStringList({"Лагман"}));
     EXPECT_EQ(crumbs(), "Все товары  ›  Горячие напитки  ›  поиск «лаг»");
     ASSERT_TRUE(tap(catalog, "Очистить поиск"));
     EXPECT_EQ(searchField()->text(), "");
-    EXPECT_EQ(tileNames("productTile"), QStringList({"Чай с мятой", "Кофе"}));
+    EXPECT_EQ(testsupport::productTileNames(catalog), QStringList({"Чай с мятой", "Кофе"}));
 
     ASSERT_TRUE(tap(catalog, "Все товары"));
     EXPECT_EQ(tileNames("categoryTile"), QStringList({"Основные блюда", "Горячие напитки"}));
@@ -76,7 +71,7 @@ TEST_F(CatalogDesktopTest, ProductsOfADeletedCategoryAreUnderOther)
     testsupport::drainEvents();
     EXPECT_EQ(tileNames("categoryTile"), QStringList({"Основные блюда", "Прочее"}));
     ASSERT_TRUE(tap(catalog, "Прочее"));
-    EXPECT_EQ(tileNames("productTile"), QStringList({"Чай с мятой", "Кофе"}));
+    EXPECT_EQ(testsupport::productTileNames(catalog), QStringList({"Чай с мятой", "Кофе"}));
     EXPECT_EQ(crumbs(), "Все товары  ›  Без категории");
 }
 
@@ -88,8 +83,43 @@ TEST_F(CatalogDesktopTest, WithoutVisibleCategoriesEveryProductShowsOrTheMenuIsE
     state->products = {tea};
     emit state->changed();
     testsupport::drainEvents();
-    EXPECT_EQ(tileNames("productTile"), QStringList({"Чай"}));
+    EXPECT_EQ(testsupport::productTileNames(catalog), QStringList({"Чай"}));
     EXPECT_TRUE(tileNames("categoryTile").isEmpty()) << "no Прочее tile in all-products mode";
+}
+
+TEST_F(CatalogDesktopTest, ALongListKeepsItsScrollPlaceWhenATileAddsAndANewSearchStartsAtTheTop)
+{
+    KassaController& kassa = openRegister();
+    QList<Product> many;
+    for (int i = 1; i <= 80; ++i)
+        many << product(100 + i, QStringLiteral("Блюдо %1").arg(i), 1000 * i, 5, "🍲");
+    state->products = many;
+    emit state->changed();
+    testsupport::drainEvents();
+    ProductTileView* grid = testsupport::shownProductTiles(catalog);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->tiles().size(), 80);
+    auto* scroll = catalog->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    testsupport::drainEvents();
+    const int place = scroll->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+
+    ASSERT_TRUE(tap(catalog, "Блюдо 80"));
+    ASSERT_EQ(kassa.activeCheck().lines.size(), 1);
+    EXPECT_EQ(kassa.activeCheck().lines[0].product.id, 180);
+    EXPECT_EQ(testsupport::shownProductTiles(catalog), grid) << "the same view takes the new quantity";
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), place) << "the list stays where the cashier is";
+    EXPECT_EQ(badges(), QStringList({"×1"}));
+
+    searchField()->insert("блюдо 7");
+    testsupport::drainEvents();
+    QStringList sevens{"Блюдо 7"};
+    for (int i = 70; i <= 79; ++i)
+        sevens << QStringLiteral("Блюдо %1").arg(i);
+    EXPECT_EQ(testsupport::productTileNames(catalog), sevens);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(CatalogDesktopTest, TilesAddUnitsShowTheBadgeAndFlashTheLine)

@@ -85,7 +85,7 @@ TEST_F(NarrowFrame, OpensOnTheHallsAndComesBackToTheSameViewAfterLocking)
     EXPECT_FALSE(view().hallMode()) << "back to the catalogue, not to the halls";
     EXPECT_EQ(view().categoryId(), 1);
     EXPECT_EQ(shown<ElidedLabel>(catalog(), QStringLiteral("crumb"))->fullText(), QStringLiteral("  ›  Горячие напитки"));
-    EXPECT_NE(shown(catalog(), QStringLiteral("productTile")), nullptr);
+    EXPECT_FALSE(testsupport::productTileNames(catalog()).isEmpty());
 
     ASSERT_TRUE(press(narrow(), QStringLiteral("Залы")));
     EXPECT_TRUE(view().hallMode());
@@ -196,14 +196,12 @@ TEST_F(NarrowCatalogTest, CategoriesOtherGroupBadgeAndVariants)
     kassa().addProduct(lagman);
     kassa().changeQty(kassa().activeCheck().lines[2].lineId, -0.5);
     settle();
-    QAbstractButton* tile = nullptr;
-    for (QAbstractButton* b : allShown<QAbstractButton>(catalog(), QStringLiteral("productTile")))
-        if (b->accessibleName() == QStringLiteral("Лагман"))
-            tile = b;
-    ASSERT_NE(tile, nullptr);
-    auto* badge = tile->findChild<StatusBadge*>(QStringLiteral("inCheckBadge"));
-    ASSERT_NE(badge, nullptr);
-    EXPECT_EQ(badge->label(), QStringLiteral("×1,5"));
+    ProductTileView* grid = testsupport::shownProductTiles(catalog());
+    ASSERT_NE(grid, nullptr);
+    const QStringList names = testsupport::productTileNames(catalog());
+    ASSERT_TRUE(names.contains(QStringLiteral("Лагман")));
+    EXPECT_DOUBLE_EQ(grid->tiles()[names.indexOf(QStringLiteral("Лагман"))].inCheck, 1.5);
+    EXPECT_EQ(testsupport::productTileBadges(catalog()), QStringList({QStringLiteral("×1,5")}));
 }
 
 TEST_F(NarrowCatalogTest, SearchFiltersByNameAndCancelClearsIt)
@@ -222,15 +220,14 @@ TEST_F(NarrowCatalogTest, SearchFiltersByNameAndCancelClearsIt)
     settle();
     EXPECT_EQ(catalog()->searchField(), field) << "the field survives the filtering";
     EXPECT_EQ(view().search(), QStringLiteral("ЛОВ"));
-    QList<QAbstractButton*> found = allShown<QAbstractButton>(catalog(), QStringLiteral("productTile"));
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0]->accessibleName(), QStringLiteral("Плов")) << "search ignores the chosen category";
+    EXPECT_EQ(testsupport::productTileNames(catalog()), QStringList({QStringLiteral("Плов")}))
+        << "search ignores the chosen category";
     enterText(field, QStringLiteral("4780000000001"));
     settle();
     EXPECT_TRUE(shownTexts(catalog()).contains(QStringLiteral("Ничего не найдено")));
     enterText(catalog()->searchField(), QStringLiteral("   "));
     settle();
-    EXPECT_EQ(allShown<QAbstractButton>(catalog(), QStringLiteral("productTile")).size(), 1) << "blanks: the category's products";
+    EXPECT_EQ(testsupport::productTileNames(catalog()).size(), 1) << "blanks: the category's products";
 
     ASSERT_TRUE(press(catalog(), QStringLiteral("Отмена")));
     EXPECT_FALSE(view().searchOpen());

@@ -11,6 +11,7 @@
 #include "app/screens/kassa/kassa_screen.h"
 #include "app/screens/kassa/pin_screen.h"
 #include "tests/app/screens/kassa/functions_sheet_test_support.h"
+#include "tests/app/screens/kassa/product_tiles_test_support.h"
 
 #include <QDir>
 #include <QWindow>
@@ -156,7 +157,8 @@ public:
         return out;
     }
 
-    // Clicks the first visible button named `name` under `root` and lets the follow-ups run.
+    // Clicks the first visible button (or product tile) named `name` under `root` and lets the
+    // follow-ups run.
     bool press(QWidget* root, const QString& name)
     {
         settle();
@@ -168,9 +170,10 @@ public:
                     b = candidate;
                     break;
                 }
-        if (!b)
+        if (b)
+            b->click();
+        else if (!testsupport::clickProductTile(root, name))
             return false;
-        b->click();
         settle();
         return true;
     }

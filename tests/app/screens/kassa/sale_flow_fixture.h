@@ -10,6 +10,7 @@
 #include "app/screens/kassa/desktop_catalog.h"
 #include "app/register/kassa_controller.h"
 #include "app/state/app_state.h"
+#include "tests/app/screens/kassa/product_tiles_test_support.h"
 #include "tests/app/screens/kassa/register_window_fixture.h"
 
 #include <QAbstractButton>
@@ -105,14 +106,15 @@ public:
         return nullptr;
     }
 
-    // Clicks the button and lets the follow-ups run; false when there is no such button.
+    // Clicks the button (or the product tile) and lets the follow-ups run; false when there is
+    // no such button or tile.
     bool tap(QWidget* root, const QString& name)
     {
         testsupport::drainEvents();
-        QAbstractButton* b = button(root, name);
-        if (!b)
+        if (QAbstractButton* b = button(root, name))
+            b->click();
+        else if (!testsupport::clickProductTile(root, name))
             return false;
-        b->click();
         testsupport::drainEvents();
         return true;
     }
