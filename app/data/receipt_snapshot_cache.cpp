@@ -63,9 +63,10 @@ QList<Receipt> ReceiptSnapshotCache::receiptsOf(const firestore::QuerySnapshot& 
     return receipts;
 }
 
-void ReceiptSnapshotCache::update(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts, const BadDocument& bad)
+void ReceiptSnapshotCache::update(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts, const BadDocument& bad,
+                                  bool editedInMemory)
 {
-    if (patch(snapshot, receipts)) {
+    if (patch(snapshot, receipts, editedInMemory)) {
         noteFilled(receipts);
         return;
     }
@@ -80,7 +81,7 @@ void ReceiptSnapshotCache::noteFilled(const QList<Receipt>& receipts)
     _lastDocId = receipts.isEmpty() ? std::nullopt : receipts.last().docId;
 }
 
-bool ReceiptSnapshotCache::patch(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts)
+bool ReceiptSnapshotCache::patch(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts, bool editedInMemory)
 {
     // A list that held unreadable documents does not line up with the snapshot's places.
     if (!snapshot.changesKnown || !_filled || _anyBad || receipts.size() < _filledSize)
@@ -123,8 +124,9 @@ bool ReceiptSnapshotCache::patch(const firestore::QuerySnapshot& snapshot, QList
     if (receipts.size() != snapshot.documents.size())
         return false;
     // A receipt changed only in memory (an edit that was never stored) does not outlive a
-    // snapshot: the list must equal what the store holds, or it is filled afresh.
-    for (qsizetype i = 0; i < receipts.size(); ++i) {
+    // snapshot: the list must equal what the store holds, or it is filled afresh. Comparing tens
+    // of thousands of receipts costs more than a frame, so only after such an edit.
+    for (qsizetype i = 0; editedInMemory && i < receipts.size(); ++i) {
         const auto found = _byPath.constFind(snapshot.documents.at(i).path);
         if (found == _byPath.cend() || !found->receipt || !(*found->receipt == receipts.at(i)))
             return false;

@@ -27,7 +27,11 @@ public:
     // cache filled last (with sales of this register put in front of it since) and the snapshot
     // names its changes, only the changed receipts are converted and moved; the sales put in
     // front give way to the stored receipts. Otherwise the list is filled afresh (receiptsOf).
-    void update(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts, const BadDocument& bad);
+    // `editedInMemory` says a receipt of the list was changed in memory since the last snapshot:
+    // then the whole list is checked against the store, so an edit never stored does not outlive
+    // the snapshot.
+    void update(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts, const BadDocument& bad,
+                bool editedInMemory = false);
 
     qsizetype size() const { return _byPath.size(); }
     // How many documents the last snapshot had to convert.
@@ -47,7 +51,7 @@ private:
 
     // The entry of a document, converted again unless its tag says the data is the same.
     Entry& convert(const firestore::DocumentSnapshot& doc, quint64 current);
-    bool patch(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts);
+    bool patch(const firestore::QuerySnapshot& snapshot, QList<Receipt>& receipts, bool editedInMemory);
     void noteFilled(const QList<Receipt>& receipts);
 
     QHash<QString, Entry> _byPath;

@@ -455,7 +455,8 @@ void FirestoreRepository::_listenReceipts(const QString& cafeId, FirstSnapshotGa
             // cuts the list.
             const auto bad = [this](const QString& path, const QString& problem) { _reportBadDocument(path, problem); };
             VenueRecords& records = _host.records();
-            cache->update(snapshot, records.receipts, bad);
+            cache->update(snapshot, records.receipts, bad, records.receiptsEditedInMemory);
+            records.receiptsEditedInMemory = false;
             records.largestReceiptId = cache->largestId();
             _host.recomputeStatsFromReceipts();
             _host.notifyListeners();

@@ -53,6 +53,9 @@ struct VenueRecords {
     QList<Shift> closedShifts;  // newest first
     QList<TxItem> transactions;  // newest first
     QList<Receipt> receipts;     // newest first
+    // Set by whoever changes a receipt of the list in memory (not a sale put in front): the next
+    // receipts snapshot checks the whole list against the store.
+    bool receiptsEditedInMemory = false;
     qint64 largestReceiptId = 0;  // the largest receipt number the receipts listener brought
     QList<Supply> supplies;      // newest first
     QList<QVariantMap> wastes;

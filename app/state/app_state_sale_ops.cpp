@@ -204,6 +204,7 @@ bool AppState::refundSale(Receipt& passed)
     if (receipt.status == kRefunded || passed.status == kRefunded)
         return false;
     receipt.status = kRefunded;
+    receiptsEditedInMemory = true;
 
     const QDateTime nowLocal = now();
     const bool today = !receipt.createdAt || receipt.createdAt->toLocalTime().date() == nowLocal.date();

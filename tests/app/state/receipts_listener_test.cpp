@@ -92,8 +92,9 @@ TEST_F(ReceiptsListenerTest, ASnapshotReplacesWhatWasChangedOnlyInMemory)
     bind("cafeA");
     ASSERT_EQ(ids(), (QList<qint64>{1}));
 
-    // Memory drifts from the store (a receipt not stored, an edit not written) ...
+    // Memory drifts from the store (a receipt not stored, an edit not written and said so) ...
     state->receipts.first().status = QStringLiteral("Возврат");
+    state->receiptsEditedInMemory = true;
     Receipt unsaved;
     unsaved.id = 9;
     state->receipts.prepend(unsaved);
