@@ -5,6 +5,7 @@
 #include "app/screens/settings/receipt_preview.h"
 #include "app/screens/settings/settings_screen.h"
 #include "app/widgets/chips.h"
+#include "app/widgets/dropdown.h"
 #include "app/widgets/pill_toggle.h"
 #include "cloud/auth/cloud_auth_backend.h"
 #include "cloud/auth/embedded_auth_backend.h"
@@ -239,6 +240,11 @@ TEST_F(SettingsScreenTest, AnyCardSavesAllInterfaceSettingsIntoTheVenue)
     EXPECT_TRUE(toggle(QStringLiteral("Автопечать чека"))->isOn()) << "a text where a boolean is due keeps the default";
     flip(QStringLiteral("Суммы налогов"));  // in the Чек card
     flip(QStringLiteral("Работать с доставкой"));
+    auto* lang = shownNamed<Dropdown>(screen, QStringLiteral("lang"));
+    ASSERT_NE(lang, nullptr);
+    EXPECT_EQ(lang->currentText(), QStringLiteral("English"));
+    ASSERT_TRUE(lang->pick(QStringLiteral("O'zbekcha")));
+    EXPECT_EQ(toastText(), QStringLiteral("Язык изменится после перезапуска приложения"));
     ASSERT_TRUE(press(card(QStringLiteral("🛵 Доставка")), QStringLiteral("Сохранить")));
     EXPECT_EQ(toastText(), QStringLiteral("Доставка — настройки сохранены"));
     settle();
@@ -247,7 +253,7 @@ TEST_F(SettingsScreenTest, AnyCardSavesAllInterfaceSettingsIntoTheVenue)
     EXPECT_EQ(stored.value("rcTaxes"), QVariant(true));
     EXPECT_EQ(stored.value("delivery"), QVariant(true));
     EXPECT_EQ(stored.value("tz"), QVariant("+05:00 Asia/Samarkand"));
-    EXPECT_EQ(stored.value("lang"), QVariant("English"));
+    EXPECT_EQ(stored.value("lang"), QVariant("O'zbekcha"));
     EXPECT_EQ(stored.value("rcAuto"), QVariant(true));
     EXPECT_EQ(state->uiSettings, stored);
     EXPECT_EQ(read(QStringLiteral("cafes/cafeA")).value("code").toString(), "123456") << "merged into the venue";
@@ -327,15 +333,6 @@ TEST_F(SettingsScreenTest, SourcesAndPaymentMethodsAreAddedToThePage)
     bind();
     open();
     QWidget* orders = card(QStringLiteral("🧾 Заказы"));
-    ASSERT_TRUE(press(orders, QStringLiteral("Добавить источник")));
-    EXPECT_EQ(toastText(), QStringLiteral("Источник добавлен"));
-    ASSERT_TRUE(press(orders, QStringLiteral("Добавить источник")));
-    ASSERT_EQ(screen->state().sources.size(), 6);
-    EXPECT_EQ(screen->state().sources[5].value("name").toString(), QStringLiteral("Агрегатор №2"));
-    EXPECT_TRUE(toggle(QStringLiteral("Агрегатор №2"))->isOn());
-    flip(QStringLiteral("Навынос"));
-    EXPECT_FALSE(screen->state().sources[1].value("on").toBool());
-
     ASSERT_TRUE(press(orders, QStringLiteral("Добавить свой метод")));
     ModalRoute* sheet = topRoute();
     ASSERT_NE(sheet, nullptr);
@@ -349,6 +346,15 @@ TEST_F(SettingsScreenTest, SourcesAndPaymentMethodsAreAddedToThePage)
     ASSERT_TRUE(press(topRoute(), QStringLiteral("Click")));
     EXPECT_EQ(screen->state().payMethods, QStringList({"Наличными", "Карточкой", "Uzum", "Click"}));
     EXPECT_EQ(openRoutes(), 0);
+
+    ASSERT_TRUE(press(orders, QStringLiteral("Добавить источник")));
+    EXPECT_EQ(toastText(), QStringLiteral("Источник добавлен"));
+    ASSERT_TRUE(press(orders, QStringLiteral("Добавить источник")));
+    ASSERT_EQ(screen->state().sources.size(), 6);
+    EXPECT_EQ(screen->state().sources[5].value("name").toString(), QStringLiteral("Агрегатор №2"));
+    EXPECT_TRUE(toggle(QStringLiteral("Агрегатор №2"))->isOn());
+    flip(QStringLiteral("Навынос"));
+    EXPECT_FALSE(screen->state().sources[1].value("on").toBool());
 
     ASSERT_TRUE(press(orders, QStringLiteral("Сохранить")));
     settle();
