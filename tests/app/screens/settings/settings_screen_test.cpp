@@ -390,6 +390,20 @@ TEST_F(SettingsScreenTest, TheReceiptPreviewFollowsTheSwitchesAndFields)
     shootCard(QStringLiteral("🧾 Чек"), QStringLiteral("receipt_card.png"));
 }
 
+TEST_F(SettingsScreenTest, ThePrinterRowOpensThePickerWithTheSavedPrinter)
+{
+    connectPrinter();
+    open();
+    ASSERT_TRUE(press(card(QStringLiteral("🧾 Чек")), QStringLiteral("Wi-Fi принтер — найти и подключить")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return topRoute() != nullptr; }));
+    settle();
+    EXPECT_TRUE(texts(topRoute()).contains(QStringLiteral("Принтер чеков")));
+    bool prefilled = false;
+    for (QLineEdit* edit : topRoute()->findChildren<QLineEdit*>())
+        prefilled = prefilled || edit->text() == QStringLiteral("127.0.0.1");
+    EXPECT_TRUE(prefilled) << "the address saved on this device";
+}
+
 TEST_F(SettingsScreenTest, ScreenshotsOfEveryCard)
 {
     bind();
