@@ -20,11 +20,13 @@ QString serviceFeeButtonText(qint64 percent)
     return QStringLiteral("Обсл. %1%").arg(percent);
 }
 
-qint64 parseServicePercent(const QString& text)
+std::optional<qint64> parseServicePercent(const QString& text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::clamp<qint64>(value, 0, 100) : 0;
+    if (!ok || value < 0 || value > 100)
+        return std::nullopt;
+    return value;
 }
 
 QString tableNameOf(const AppState& app, qint64 tableId)

@@ -18,9 +18,11 @@ QString cashierButtonName(const std::optional<Employee>& cashier);
 // "Обсл. —" for a percent of 0 or less, else "Обсл. 10%".
 QString serviceFeeButtonText(qint64 percent);
 
-// A typed service percent: the trimmed text read as a whole number (0 when it is not one),
-// clamped to 0..100.
-qint64 parseServicePercent(const QString& text);
+// A typed service percent: the trimmed text read as a whole number from 0 to 100; none for
+// anything else (a fraction, a negative number, a word, an empty field).
+std::optional<qint64> parseServicePercent(const QString& text);
+// The field's message for a typed percent that is refused.
+inline const QString kServicePercentError = QStringLiteral("Введите целое число от 0 до 100");
 
 // The name of the first table with that id; "Стол" when none has it.
 QString tableNameOf(const AppState& app, qint64 tableId);

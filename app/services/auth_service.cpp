@@ -71,6 +71,13 @@ QCoro::Task<AuthError> AuthService::sendPasswordReset(QString email)
     co_return co_await backend_->sendPasswordResetEmail(trimmed);
 }
 
+QCoro::Task<AuthError> AuthService::changePassword(QString currentPassword, QString newPassword)
+{
+    if (!backend_)
+        co_return unavailable();
+    co_return co_await backend_->changePassword(currentPassword, newPassword);
+}
+
 QCoro::Task<void> AuthService::signOut()
 {
     if (backend_)

@@ -30,6 +30,9 @@ public:
     // Whether verification and password-reset e-mails are really sent (not in embedded mode).
     bool sendsEmail() const;
     QCoro::Task<AuthError> sendPasswordReset(QString email);
+    // The signed-in user's new password, after the current one is checked (local accounts only;
+    // a cloud account changes it through the reset e-mail).
+    QCoro::Task<AuthError> changePassword(QString currentPassword, QString newPassword);
     QCoro::Task<void> signOut();
 
     // The sign-in address of a staff member: see cloud/auth/staff_email.h.

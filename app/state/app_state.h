@@ -219,7 +219,8 @@ public:
     // Books the transaction on the account it names. An account that no longer exists (removed on
     // another register, say) takes nothing: the refusal's message comes back and nothing changes.
     std::optional<QString> addTransaction(const TxItem& tx);
-    void setServiceFeePct(qint64 percent);
+    // A whole percent from 0 to 100; anything else is refused (false) and nothing changes.
+    bool setServiceFeePct(qint64 percent);
     void setCashShifts(bool on);
     void setCompany(const QString& name, const QString& address);
     void saveUiSettings(const QVariantMap& settings);

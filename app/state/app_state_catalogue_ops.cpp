@@ -617,12 +617,15 @@ std::optional<QString> AppState::addTransaction(const TxItem& tx)
     return std::nullopt;
 }
 
-void AppState::setServiceFeePct(qint64 percent)
+bool AppState::setServiceFeePct(qint64 percent)
 {
+    if (percent < 0 || percent > 100)
+        return false;
     serviceFeePct = percent;
     if (_bound())
         repo().updateCafe({{QStringLiteral("serviceFeePct"), percent}});
     notifyListeners();
+    return true;
 }
 
 void AppState::setCashShifts(bool on)

@@ -63,6 +63,16 @@ public:
     virtual QCoro::Task<AuthError> sendEmailVerification() = 0;
     virtual QCoro::Task<AuthError> sendPasswordResetEmail(QString email) = 0;
 
+    // Changes the signed-in user's password after checking the current one ("wrong-password",
+    // "weak-password", "no-current-user" when refused). Only local accounts change it here; a
+    // cloud account changes it through the password-reset e-mail.
+    virtual QCoro::Task<AuthError> changePassword(QString currentPassword, QString newPassword)
+    {
+        Q_UNUSED(currentPassword);
+        Q_UNUSED(newPassword);
+        co_return makeAuthError(autherror::kOperationNotAllowed, QStringLiteral("change the password by e-mail"));
+    }
+
     // Forgets the signed-in user on this device.
     virtual void signOut() = 0;
 

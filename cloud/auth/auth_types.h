@@ -47,6 +47,7 @@ inline constexpr const char* kUserTokenExpired = "user-token-expired";
 inline constexpr const char* kInvalidUserToken = "invalid-user-token";
 inline constexpr const char* kNoCurrentUser = "no-current-user";
 inline constexpr const char* kInternalError = "internal-error";
+inline constexpr const char* kOperationNotAllowed = "operation-not-allowed";
 }  // namespace autherror
 
 inline AuthError makeAuthError(const char* code, const QString& message = {})

@@ -89,6 +89,15 @@ QCoro::Task<AuthError> EmbeddedAuthBackend::sendPasswordResetEmail(QString email
     co_return AuthError{};
 }
 
+QCoro::Task<AuthError> EmbeddedAuthBackend::changePassword(QString currentPassword, QString newPassword)
+{
+    if (!open_)
+        co_return notOpenError();
+    if (!user_)
+        co_return makeAuthError(autherror::kNoCurrentUser, QStringLiteral("no signed-in user"));
+    co_return co_await accounts_.changePassword(user_->email, currentPassword, newPassword);
+}
+
 void EmbeddedAuthBackend::signOut()
 {
     sessionFile_.remove();

@@ -31,6 +31,7 @@ public:
     bool sendsEmail() const override { return false; }
     QCoro::Task<AuthError> sendEmailVerification() override;
     QCoro::Task<AuthError> sendPasswordResetEmail(QString email) override;
+    QCoro::Task<AuthError> changePassword(QString currentPassword, QString newPassword) override;
     void signOut() override;
     // A token of the local session; nothing checks it, it stands where the cloud has its ID token.
     QCoro::Task<AuthResult<QString>> getIdToken(bool forceRefresh = false) override;

@@ -115,13 +115,20 @@ AuthError LocalAccounts::refusalOfNewAccount(const QString& email, const QString
 {
     if (!isValidEmail(email))
         return makeAuthError(autherror::kInvalidEmail, QStringLiteral("INVALID_EMAIL"));
+    if (const AuthError weak = refusalOfNewPassword(password); !weak.ok())
+        return weak;
+    if (findByEmail(email))
+        return makeAuthError(autherror::kEmailAlreadyInUse, QStringLiteral("EMAIL_EXISTS"));
+    return {};
+}
+
+AuthError LocalAccounts::refusalOfNewPassword(const QString& password)
+{
     if (password.isEmpty())
         return makeAuthError(autherror::kMissingPassword, QStringLiteral("MISSING_PASSWORD"));
     if (password.toUcs4().size() < kMinPasswordLength)
         return makeAuthError(autherror::kWeakPassword,
                              QStringLiteral("WEAK_PASSWORD : Password should be at least 6 characters"));
-    if (findByEmail(email))
-        return makeAuthError(autherror::kEmailAlreadyInUse, QStringLiteral("EMAIL_EXISTS"));
     return {};
 }
 
@@ -189,6 +196,23 @@ QCoro::Task<AuthResult<AuthUser>> LocalAccounts::verify(QString email, QString p
     co_return result;
 }
 
+QCoro::Task<AuthError> LocalAccounts::changePassword(QString email, QString currentPassword, QString newPassword)
+{
+    const QString normalized = normalizedEmail(email);
+    if (const AuthError refused = refusalOfSignIn(normalized, currentPassword); !refused.ok())
+        co_return refused;
+    if (const AuthError weak = refusalOfNewPassword(newPassword); !weak.ok())
+        co_return weak;
+    const QByteArray hash = passwordHashOf(normalized);
+    auto checking = [hash, currentPassword] { return verifyPassword(hash, currentPassword); };
+    const bool matches = co_await runInBackground(checking);
+    if (!matches)
+        co_return makeAuthError(autherror::kWrongPassword, QStringLiteral("INVALID_PASSWORD"));
+    auto hashing = [newPassword] { return hashPassword(newPassword); };
+    const QByteArray newHash = co_await runInBackground(hashing);
+    co_return storePasswordHash(normalized, newHash);
+}
+
 std::optional<AuthUser> LocalAccounts::findByUid(const QString& uid) const
 {
     Statement select(db_, "SELECT uid, email FROM accounts WHERE uid = ?");
@@ -221,4 +245,17 @@ QByteArray LocalAccounts::passwordHashOf(const QString& email) const
     if (select.step() != SQLITE_ROW)
         return {};
     return select.text(0).toLatin1();
+}
+
+AuthError LocalAccounts::storePasswordHash(const QString& email, const QByteArray& passwordHash)
+{
+    if (passwordHash.isEmpty())
+        return makeAuthError(autherror::kInternalError, QStringLiteral("password hashing failed"));
+    Statement update(db_, "UPDATE accounts SET password_hash = ? WHERE email = ?");
+    update.bind(1, QString::fromLatin1(passwordHash)).bind(2, email);
+    if (update.step() != SQLITE_DONE)
+        return makeAuthError(autherror::kInternalError, QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (sqlite3_changes(db_) == 0)  // removed while the passwords were checked
+        return makeAuthError(autherror::kUserNotFound, QStringLiteral("EMAIL_NOT_FOUND"));
+    return {};
 }

@@ -27,6 +27,10 @@ public:
     // "user-not-found" or "wrong-password" otherwise.
     QCoro::Task<AuthResult<AuthUser>> verify(QString email, QString password);
 
+    // Replaces the password of the account after checking its current one; the refusals of
+    // verify(), and "missing-password" or "weak-password" for the new one.
+    QCoro::Task<AuthError> changePassword(QString email, QString currentPassword, QString newPassword);
+
     std::optional<AuthUser> findByUid(const QString& uid) const;
     std::optional<AuthUser> findByEmail(const QString& email) const;
     bool remove(const QString& uid);
@@ -36,8 +40,10 @@ public:
 private:
     AuthError refusalOfNewAccount(const QString& email, const QString& password) const;
     AuthError refusalOfSignIn(const QString& email, const QString& password) const;
+    static AuthError refusalOfNewPassword(const QString& password);
     AuthResult<AuthUser> insert(const QString& email, const QByteArray& passwordHash);
     QByteArray passwordHashOf(const QString& email) const;
+    AuthError storePasswordHash(const QString& email, const QByteArray& passwordHash);
 
     sqlite3* db_ = nullptr;
 };

@@ -30,10 +30,15 @@ void openServiceFeeForm(RegisterLayout layout, QWidget* context, AppState& app)
     custom->setObjectName(QStringLiteral("serviceInput"));
     customRow->addWidget(custom, 1);
     column->addLayout(customRow);
+    // A typed percent that is not a whole number from 0 to 100 is refused here, never stored as 0.
+    auto* error = new AppLabel(kServicePercentError, AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::danger)}), body);
+    error->setObjectName(QStringLiteral("serviceError"));
+    error->hide();
+    column->addWidget(error);
 
     AppState* state = &app;
     auto drawChips = std::make_shared<std::function<void()>>();
-    *drawChips = [chips, chipRow, state, custom, weakDraw = std::weak_ptr(drawChips)] {
+    *drawChips = [chips, chipRow, state, custom, error, weakDraw = std::weak_ptr(drawChips)] {
         for (QWidget* old : chips->findChildren<HoverBox*>(Qt::FindDirectChildrenOnly)) {
             old->hide();
             old->deleteLater();
@@ -41,17 +46,22 @@ void openServiceFeeForm(RegisterLayout layout, QWidget* context, AppState& app)
         int index = 0;
         for (const qint64 percent : {0, 5, 10, 15}) {
             const QString label = percent == 0 ? QStringLiteral("Не использовать") : QStringLiteral("%1%").arg(percent);
-            chipRow->insertWidget(index++, chipButton(label, state->serviceFeePct == percent, [state, custom, percent, weakDraw] {
+            chipRow->insertWidget(index++, chipButton(label, state->serviceFeePct == percent, [state, custom, error, percent, weakDraw] {
                 state->setServiceFeePct(percent);
                 custom->setText(QString::number(percent));
+                error->hide();
                 if (auto draw = weakDraw.lock())
                     (*draw)();
             }, chips), percent == 0 ? 2 : 1);
         }
     };
     (*drawChips)();
-    auto* ok = new PrimaryButton(QStringLiteral("OK"), [state, custom, drawChips] {
-        state->setServiceFeePct(parseServicePercent(custom->text()));
+    auto* ok = new PrimaryButton(QStringLiteral("OK"), [state, custom, error, drawChips] {
+        const std::optional<qint64> percent = parseServicePercent(custom->text());
+        error->setVisible(!percent);
+        if (!percent)
+            return;
+        state->setServiceFeePct(*percent);
         (*drawChips)();
     }, body);
     ok->setObjectName(QStringLiteral("serviceOk"));

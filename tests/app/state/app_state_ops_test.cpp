@@ -200,6 +200,22 @@ TEST_F(StateOpsTest, BlankCompanyNameKeepsTheNameAndStillWritesBoth)
     EXPECT_EQ(venue.value("code").toString(), "123456");  // merged, not overwritten
 }
 
+TEST_F(StateOpsTest, AServiceFeeOutsideZeroToAHundredIsRefused)
+{
+    bindVenue();
+    QObject::connect(state.get(), &AppState::changed, [this] { ++notifications; });
+    ASSERT_TRUE(state->setServiceFeePct(12));
+    notifications = 0;
+    for (const qint64 refused : {-1LL, 101LL, 1000LL})
+        EXPECT_FALSE(state->setServiceFeePct(refused)) << refused;
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(state->serviceFeePct, 12);
+    EXPECT_TRUE(state->setServiceFeePct(100));
+    EXPECT_TRUE(state->setServiceFeePct(0));
+    settle();
+    EXPECT_EQ(read("cafes/cafeA").value("serviceFeePct").toLongLong(), 0);
+}
+
 TEST_F(StateOpsTest, PromotionsGetTheNextIdAndAnEntryWithoutOneGetsItOnUpdate)
 {
     bindVenue();

@@ -185,6 +185,42 @@ TEST_F(EmbeddedAuthTest, MailCallsCompleteWithoutAMailServer)
     EXPECT_EQ(run(auth->sendPasswordResetEmail("not an address")).code, "invalid-email");
 }
 
+TEST_F(EmbeddedAuthTest, ThePasswordChangesOnlyWithTheCurrentOne)
+{
+    auto auth = start();
+    EXPECT_EQ(run(auth->changePassword("secret1", "secret2")).code, "no-current-user");
+    ASSERT_TRUE(run(auth->createUserWithEmailAndPassword("owner@cafe.uz", "secret1")).ok());
+
+    const struct {
+        const char* current;
+        const char* fresh;
+        const char* code;
+    } refusals[] = {{"wrong11", "secret2", "wrong-password"},
+                    {"", "secret2", "missing-password"},
+                    {"secret1", "", "missing-password"},
+                    {"secret1", "short", "weak-password"}};
+    for (const auto& r : refusals)
+        EXPECT_EQ(run(auth->changePassword(r.current, r.fresh)).code, r.code) << r.current << " → " << r.fresh;
+
+    ASSERT_TRUE(run(auth->changePassword("secret1", "Новый-пароль")).ok());
+    EXPECT_TRUE(auth->currentUser());  // the session stays
+    auth->signOut();
+    EXPECT_EQ(run(auth->signInWithEmailAndPassword("owner@cafe.uz", "secret1")).error.code, "wrong-password");
+    EXPECT_TRUE(run(auth->signInWithEmailAndPassword("owner@cafe.uz", "Новый-пароль")).ok());
+
+    // The file keeps only the new salted hash.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(EmbeddedAuthBackend::accountsFile(dir.path()).toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const QByteArray hash(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_TRUE(hash.startsWith("$argon2id$"));
+    EXPECT_FALSE(hash.contains(QStringLiteral("Новый-пароль").toUtf8()));
+}
+
 TEST_F(EmbeddedAuthTest, ARemovedListenerHearsNothingMore)
 {
     auto auth = start();

@@ -299,6 +299,7 @@ private:
             int maxWidth;
         };
         AppState* state = &app_;
+        const PrinterPickerOptions printing = printing_;
         const QList<Entry> entries{
             {QStringLiteral("📊"), QStringLiteral("Статистика"), QStringLiteral("stats"), [state] { return new StatsScreen(*state); }, 1000},
             {QStringLiteral("💰"), QStringLiteral("Финансы"), QStringLiteral("finance"), [state] { return new FinanceScreen(*state); }, 900},
@@ -308,7 +309,12 @@ private:
             {QStringLiteral("📣"), QStringLiteral("Маркетинг"), QStringLiteral("marketing"),
              [state] { return new MarketingScreen(*state); }, 1000},
             {QStringLiteral("⚙\uFE0F"), QStringLiteral("Настройки"), QStringLiteral("settings"),
-             [state] { return new SettingsScreen(*state); }, 720},
+             [state, printing] {
+                 auto* settings = new SettingsScreen(*state);
+                 settings->setPrinting(printing);  // the receipt card's picker uses the register's printer
+                 return settings;
+             },
+             720},
         };
         QList<QWidget*> rows;
         for (const Entry& entry : entries)

@@ -25,8 +25,10 @@ TEST(DesktopFrameTexts, CashierServiceAndPercent)
 
     const struct {
         const char* text;
-        qint64 percent;
-    } cases[] = {{"7", 7}, {" 12 ", 12}, {"150", 100}, {"-5", 0}, {"abc", 0}, {"", 0}, {"7.5", 0}, {"100", 100}, {"0", 0}};
+        std::optional<qint64> percent;
+    } cases[] = {{"7", 7},           {" 12 ", 12},          {"150", std::nullopt}, {"101", std::nullopt},
+                 {"-5", std::nullopt}, {"-1", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
+                 {"7.5", std::nullopt}, {"12.5", std::nullopt}, {"100", 100},       {"0", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(parseServicePercent(QString::fromUtf8(c.text)), c.percent) << c.text;
 }
@@ -134,13 +136,20 @@ TEST_F(DesktopFrame, ServiceFeeChipsAndTypedPercent)
     EXPECT_EQ(input->text(), QStringLiteral("10"));
     EXPECT_EQ(shown<QAbstractButton>(desk, QStringLiteral("serviceButton"))->text(), QStringLiteral("Обсл. 10%"));
 
-    enterText(input, QStringLiteral("150"));
+    // Refused texts show the field's error and keep the stored 10.
+    for (const QString& typed : {QStringLiteral("150"), QStringLiteral("семь"), QStringLiteral("12.5"), QStringLiteral("-1")}) {
+        enterText(input, typed);
+        ASSERT_TRUE(press(dialog, QStringLiteral("OK")));
+        EXPECT_EQ(state->serviceFeePct, 10) << typed.toStdString();
+        auto* error = shown<QLabel>(dialog, QStringLiteral("serviceError"));
+        ASSERT_NE(error, nullptr) << typed.toStdString();
+        EXPECT_EQ(error->text(), QStringLiteral("Введите целое число от 0 до 100"));
+    }
+    EXPECT_EQ(openRoutes(), 1);  // the dialog stays
+    enterText(input, QStringLiteral("100"));
     ASSERT_TRUE(press(dialog, QStringLiteral("OK")));
     EXPECT_EQ(state->serviceFeePct, 100);
-    EXPECT_EQ(openRoutes(), 1);  // the dialog stays
-    enterText(input, QStringLiteral("семь"));
-    ASSERT_TRUE(press(dialog, QStringLiteral("OK")));
-    EXPECT_EQ(state->serviceFeePct, 0);
+    EXPECT_EQ(shown<QLabel>(dialog, QStringLiteral("serviceError")), nullptr);
     ASSERT_TRUE(press(dialog, QStringLiteral("Готово")));
     EXPECT_EQ(openRoutes(), 0);
 }

@@ -494,16 +494,19 @@ TEST_F(NarrowHalls, ServiceSheetChipsAndTypedPercents)
     ASSERT_TRUE(press(sheet, QStringLiteral("10%")));
     EXPECT_EQ(state->serviceFeePct, 10);
     EXPECT_EQ(shown<QLineEdit>(sheet, QStringLiteral("serviceInput"))->text(), QStringLiteral("10"));
+    // A refused text keeps the last good percent and shows the field's error until a good one.
     const struct {
         QString typed;
         qint64 percent;
-    } cases[] = {{QStringLiteral("150"), 100}, {QStringLiteral("-3"), 0}, {QStringLiteral("7.5"), 0}, {QStringLiteral(" 7 "), 7},
-                 {QStringLiteral("15"), 15}};
+        bool refused;
+    } cases[] = {{QStringLiteral("150"), 10, true}, {QStringLiteral("-3"), 10, true}, {QStringLiteral("7.5"), 10, true},
+                 {QStringLiteral(" 7 "), 7, false}, {QStringLiteral("abc"), 7, true}, {QStringLiteral("15"), 15, false}};
     for (const auto& c : cases) {
         enterText(shown<QLineEdit>(sheet, QStringLiteral("serviceInput")), c.typed);
         ASSERT_TRUE(press(sheet, QStringLiteral("OK")));
         EXPECT_EQ(state->serviceFeePct, c.percent) << c.typed.toStdString();
         EXPECT_EQ(shown<QLineEdit>(sheet, QStringLiteral("serviceInput"))->text(), c.typed);
+        EXPECT_EQ(shown<QLabel>(sheet, QStringLiteral("serviceError")) != nullptr, c.refused) << c.typed.toStdString();
     }
     bool fifteen = false;
     for (QAbstractButton* chip : sheet->findChildren<QAbstractButton*>())

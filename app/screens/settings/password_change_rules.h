@@ -1,0 +1,26 @@
+#pragma once
+
+// The checks of the owner's password change on the settings page, without any window: what the
+// three fields must hold before the sign-in layer is asked, and where its refusal is shown.
+
+#include "cloud/auth/auth_types.h"
+
+#include <QString>
+
+// The message under each field; all empty when the change may be asked for. `toast` carries a
+// failure that belongs to no field.
+struct PasswordChangeErrors {
+    QString current;
+    QString fresh;
+    QString repeat;
+    QString toast;
+    bool any() const { return !current.isEmpty() || !fresh.isEmpty() || !repeat.isEmpty() || !toast.isEmpty(); }
+};
+
+inline constexpr int kMinOwnerPasswordLength = 6;
+
+// The current password typed, a new one of at least 6 characters, typed twice alike.
+PasswordChangeErrors checkPasswordChange(const QString& current, const QString& fresh, const QString& repeat);
+// Where the sign-in layer's refusal is told: a wrong current password under its field, a weak
+// new one under the new field, anything else in a toast.
+PasswordChangeErrors passwordChangeRefusal(const AuthError& error);
