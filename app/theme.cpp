@@ -19,11 +19,13 @@ QStringList& loadedFamilyList()
 }
 
 // Emoji inside a label, a product name or a button come from the colour emoji font when the
-// text face has no glyph for them.
+// text face has no glyph for them, and the few signs both lack (the full-width plus of the add
+// buttons) from "Tolmaro Symbols", which the build makes from Inter.
 QFont familyFont(const char* family, qreal size, int weight)
 {
     QFont font;
-    font.setFamilies({QString::fromLatin1(family), QString::fromLatin1(AppTheme::emojiFamily)});
+    font.setFamilies({QString::fromLatin1(family), QString::fromLatin1(AppTheme::emojiFamily),
+                      QStringLiteral("Tolmaro Symbols")});
     font.setPixelSize(qMax(1, qRound(size)));
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setStyleStrategy(QFont::PreferAntialias);

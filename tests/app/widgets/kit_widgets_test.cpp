@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QGlyphRun>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +30,22 @@ TEST_F(KitWidgets, FontsOfTheThemeLoadFromTheDataFolder)
     EXPECT_TRUE(serif.inFontUcs4(U'Ж'));
     EXPECT_TRUE(serif.inFontUcs4(U'R'));
     EXPECT_TRUE(serif.inFontUcs4(U'Ў'));
+}
+
+// The add buttons read "＋ …": the full-width plus comes from a face that has it, not as the
+// missing-glyph box of the text face, at every weight the buttons use.
+TEST_F(KitWidgets, TheFullWidthPlusOfTheAddButtonsHasAGlyph)
+{
+    for (int weight : {400, 600, 700}) {
+        QTextLayout layout(QStringLiteral("＋ Новый"), AppTheme::sansFont(14, weight));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> sign = layout.glyphRuns(0, 1);
+        ASSERT_EQ(sign.size(), 1) << weight;
+        EXPECT_EQ(sign[0].rawFont().familyName(), QStringLiteral("Tolmaro Symbols")) << weight;
+        EXPECT_TRUE(sign[0].rawFont().supportsCharacter(QChar(0xFF0B))) << weight;
+    }
 }
 
 TEST_F(KitWidgets, PrimaryButtonWithoutActionIsDimmedAndDoesNothing)
