@@ -3,6 +3,7 @@
 #include "app/theme.h"
 #include "app/widgets/dropdown.h"
 #include "app/widgets/form_field_caption.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/pill_toggle.h"
 #include "app/widgets/ui.h"
 
@@ -33,18 +34,6 @@ protected:
 private:
     qreal radius_;
 };
-
-// A 1 px rule in the line colour.
-QWidget* rule()
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, AppTheme::color(AppTheme::line));
-    line->setPalette(palette);
-    return line;
-}
 
 }  // namespace
 
@@ -196,7 +185,7 @@ QWidget* captionValueBox(const QList<std::pair<QString, QString>>& rows)
     column->setSpacing(0);
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            column->addWidget(rule());
+            column->addWidget(hairline());
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("detailRow"));
         line->setAccessibleName(rows.at(i).first);

@@ -320,15 +320,6 @@ RouteResult showDesktopConfirm(QWidget* context, const ConfirmSpec& spec, std::f
     return showAppDialog(context, content, DialogOptions{.maxWidth = 400, .radius = 20});
 }
 
-QWidget* hairline(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    return line;
-}
-
 AppLabel* fieldCaption(const QString& text, QWidget* parent)
 {
     return new AppLabel(text, AppTheme::sans({.size = 11, .weight = 700, .color = AppTheme::color(AppTheme::muted),

@@ -6,6 +6,7 @@
 // accessible name, so tests and assistive tools find it.
 
 #include "app/theme.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/route_result.h"
 
 #include <QAbstractButton>
@@ -117,9 +118,6 @@ struct ConfirmSpec {
     QString confirmLabel;
 };
 RouteResult showDesktopConfirm(QWidget* context, const ConfirmSpec& spec, std::function<void()> onConfirm);
-
-// A 1 px line in the line colour, between the rows of a list.
-QWidget* hairline(QWidget* parent = nullptr);
 
 // A caption in grey capitals above a dialog's field.
 class AppLabel;

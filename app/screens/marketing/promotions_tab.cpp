@@ -4,6 +4,7 @@
 #include "app/state/app_state.h"
 #include "app/widgets/chips.h"
 #include "app/widgets/form_field_caption.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/list_card.h"
 #include "app/widgets/pill_toggle.h"
 #include "app/widgets/toast.h"
@@ -250,10 +251,7 @@ void buildPromotionEditor(QVBoxLayout* column, const MarketingContext& context)
         result->addWidget(indented(marketingInput(draft.resGift, [gift](const QString& text) { *gift = text; },
                                                   {.hint = QStringLiteral("Например: Чай чёрный")})));
     }
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    result->addWidget(line);
+    result->addWidget(hairline());
     result->addWidget(switchRow(QStringLiteral("Начислять бонусы по акции"), draft.bonusOn, [state, redraw](bool on) {
         if (state->editingPromo)
             state->editingPromo->bonusOn = on;

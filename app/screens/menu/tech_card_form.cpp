@@ -8,6 +8,7 @@
 #include "app/utils/number_readers.h"
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/dropdown.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/redrawing_content.h"
 #include "app/widgets/toast.h"
@@ -278,10 +279,7 @@ void buildTechSheet(QVBoxLayout* col, QPointer<QWidget> screen, AppState& app, c
             v->rows.append({v->offered.first().first, {}, {}});
         redraw(v);
     }), 0, Qt::AlignLeft);
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    rl->addWidget(divider);
+    rl->addWidget(hairline());
     auto* totals = new QHBoxLayout;
     v->yield = text({}, 13, 600, AppTheme::ink);
     v->yield->setObjectName(QStringLiteral("yield"));

@@ -4,6 +4,7 @@
 #include "app/screens/settings/settings_screen.h"
 #include "app/state/app_state.h"
 #include "app/widgets/form_field_caption.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/ui.h"
 
 #include <QHBoxLayout>
@@ -39,14 +40,6 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-QWidget* divider()
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-    return line;
-}
-
 }  // namespace
 
 void SettingsScreen::_refreshReceipt()
@@ -69,7 +62,7 @@ QWidget* SettingsScreen::_receipt()
             showPrinterPicker(self, std::nullopt, self->_printing);
     });
     rows->addWidget(printer);
-    rows->addWidget(divider());
+    rows->addWidget(hairline());
 
     auto refresh = [self] {
         if (self)

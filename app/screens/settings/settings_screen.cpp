@@ -6,6 +6,7 @@
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/chips.h"
 #include "app/widgets/form_field_caption.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/page_title_bar.h"
 #include "app/widgets/pill_toggle.h"
@@ -42,10 +43,7 @@ QWidget* listRow(const QString& text, bool lineAbove, QWidget* trailing = nullpt
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (lineAbove) {
-        auto* line = new QWidget(row);
-        line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: #E3E0D5;"));
-        column->addWidget(line);
+        column->addWidget(hairline(row));
     }
     auto* content = new QHBoxLayout;
     content->setContentsMargins(12, 9, 12, 9);

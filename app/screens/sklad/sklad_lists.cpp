@@ -5,6 +5,7 @@
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
 #include "app/widgets/app_sheet.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/list_card.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
@@ -96,10 +97,7 @@ QWidget* supplyCard(const Supply& supply)
     column->addSpacing(3);
     column->addWidget(elided(supply.items, faintText(11.5)));
     column->addSpacing(7);
-    auto* rule = new QFrame;
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background:#E3E0D5;"));
-    column->addWidget(rule);
+    column->addWidget(hairline());
     column->addSpacing(8);
     column->addWidget(hLine({new AppLabel(QStringLiteral("Сумма поставки"), faintText(11.5)), nullptr,
                              new AppLabel(sum(supply.sum), AppTheme::sans({.size = 14, .weight = 700}))}));

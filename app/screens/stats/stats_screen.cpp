@@ -10,6 +10,7 @@
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
 #include "app/widgets/chips.h"
+#include "app/widgets/hairline.h"
 #include "app/widgets/list_card.h"
 #include "app/widgets/page_title_bar.h"
 #include "app/widgets/redrawing_content.h"
@@ -80,17 +81,6 @@ QWidget* pairRow(QWidget* left, QWidget* right)
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
     return row;
-}
-
-QWidget* divider()
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, AppTheme::color(AppTheme::line));
-    line->setPalette(palette);
-    return line;
 }
 
 QWidget* column(QVBoxLayout** layout, const QMargins& margins = {}, int spacing = 0)
@@ -302,7 +292,7 @@ void StatsScreen::salesBody(QVBoxLayout* reportColumn)
     revenueRow->addStretch(1);
     figures->addLayout(revenueRow);
     figures->addSpacing(13);
-    figures->addWidget(divider());
+    figures->addWidget(hairline());
     figures->addSpacing(11);
     figures->addWidget(pairRow(miniStat(QStringLiteral("Прибыль"), groupNum(shown.profit)),
                                miniStat(QStringLiteral("Чеки"), QString::number(shown.checks))));
