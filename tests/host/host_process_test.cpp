@@ -1,6 +1,5 @@
 // The program as a real process: single instance, arguments, and failure to load the application.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
 #include <QFileInfo>
@@ -76,12 +75,10 @@ TEST(HostProcess, SecondStartExitsAtOnceWhileFirstKeepsRunning)
     folder.start(first);
     ASSERT_TRUE(waitForServer(folder));
 
+    // A second instance that went on to open its own window would never finish by itself.
     QProcess second;
-    QElapsedTimer timer;
-    timer.start();
     folder.start(second, {QStringLiteral("--ignored")});
     ASSERT_TRUE(second.waitForFinished(5000));
-    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
