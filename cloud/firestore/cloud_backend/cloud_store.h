@@ -3,6 +3,7 @@
 #include "cloud/firestore/api/document_store.h"
 #include "cloud/firestore/remote/remote_settings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPromise>
 #include <QTimer>
@@ -106,8 +107,8 @@ private:
         }
     };
 
-    CloudStore(std::unique_ptr<LocalStore> local, std::unique_ptr<cloud::MutationQueue> queue, remote::RemoteSettings settings,
-               std::function<QString()> tokenProvider, Options options);
+    CloudStore(std::unique_ptr<LocalStore> local, std::unique_ptr<cloud::MutationQueue> queue, std::unique_ptr<cloud::RemoteCache> cache,
+               remote::RemoteSettings settings, std::function<QString()> tokenProvider, Options options);
 
     // Reads.
     QCoro::Task<bool> waitForConnection();
@@ -126,7 +127,8 @@ private:
     bool heldByAnotherTarget(const Listener& except, const QString& path) const;
 
     // Remote documents.
-    void applyRemote(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime);
+    void applyRemote(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime,
+                     const QHash<QString, Timestamp>& removedAt = {});
     QCoro::Task<void> refresh(QStringList paths);
 
     // The write pipeline.

@@ -274,9 +274,10 @@ TEST_F(RelayTest, ABatchInDoubtIsAppliedExactlyOnce)
             ASSERT_EQ(queue->batches().size(), 1);
             marker = queue->batches().first().markerPath;
             ASSERT_FALSE(marker.isEmpty());
-            cloud::RemoteCache remoteCache(local.get());
+            auto remoteCache = cloud::RemoteCache::open(local.get(), &error);
+            ASSERT_TRUE(remoteCache) << error.toString().toStdString();
             if (c.markedSent) {
-                ASSERT_TRUE(queue->markSent(queue->batches().first().batchId, {{path, remoteCache.updateTime(path)}}).ok());
+                ASSERT_TRUE(queue->markSent(queue->batches().first().batchId, {{path, remoteCache->updateTime(path)}}).ok());
             }
         }
         if (c.landed)
@@ -368,6 +369,55 @@ TEST_F(CloudStoreTest, AListenerWithALimitSettlesOnTheServersResult)
     auto registration = store->listenQuery(firstTwo, recorder.callback());
     ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
     EXPECT_EQ(recorder.lastIds(), (QStringList{"c", "b"}));
+}
+
+// The server said these documents do not exist (a read, a document listener): offline, also after
+// a restart, the cache answers so. Once the server has shown a version of one, that is forgotten:
+// when it then only leaves a query's result, it is unknown offline, not missing.
+TEST_F(RelayTest, ADocumentTheServerSaidIsMissingIsAnsweredMissingOfflineUntilTheServerHasIt)
+{
+    auto store = openStore("register", relayHost());
+    const Result<DocumentSnapshot> read = runTask(store->getDocument("owners/read"), kServerWaitMs).value();
+    ASSERT_TRUE(read.ok()) << read.error.toString().toStdString();
+    EXPECT_FALSE(read.value.exists);
+    EXPECT_FALSE(read.value.metadata.fromCache);
+    {
+        DocumentRecorder recorder;
+        auto registration = store->listenDocument("owners/listened", recorder.callback());
+        ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; },
+                              kServerWaitMs));
+        EXPECT_FALSE(recorder.snapshots.last().exists);
+    }
+
+    // The program stops and starts again while the server cannot be reached.
+    store.reset();
+    cut();
+    store = openStore("register", relayHost());
+    ASSERT_TRUE(waitUntil([&] { return !store->isConnected(); }, kServerWaitMs));
+    for (const char* path : {"owners/read", "owners/listened"}) {
+        SCOPED_TRACE(path);
+        const Result<DocumentSnapshot> offline = runTask(store->getDocument(path), kServerWaitMs).value();
+        ASSERT_TRUE(offline.ok()) << offline.error.toString().toStdString();
+        EXPECT_FALSE(offline.value.exists);
+        EXPECT_TRUE(offline.value.metadata.fromCache);
+    }
+    EXPECT_EQ(runTask(store->getDocument("owners/never-read"), kServerWaitMs).value().error.code, ErrorCode::Unavailable);
+
+    // The server creates it, this store sees it in a query's result, and then it leaves that result.
+    restore();
+    serverCommit({setN("owners/read", 1)});
+    QuerySpec ones;
+    ones.collectionId = "owners";
+    ones.filters = {Filter{"n", FilterOp::Equal, 1}};
+    QueryRecorder recorder;
+    auto registration = store->listenQuery(ones, recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastIds() == QStringList{"read"} && !recorder.snapshots.last().metadata.fromCache; },
+                          kServerWaitMs));
+    serverCommit({setN("owners/read", 2)});
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastIds().isEmpty(); }, kServerWaitMs));
+    cut();
+    ASSERT_TRUE(waitUntil([&] { return !store->isConnected(); }, kServerWaitMs));
+    EXPECT_EQ(runTask(store->getDocument("owners/read"), kServerWaitMs).value().error.code, ErrorCode::Unavailable);
 }
 
 // The write waits offline, so that its local effect can be seen before the server refuses it.
