@@ -34,6 +34,17 @@ struct CloudStore::Listener {
     bool active = true;
     bool synced = false;          // the target is current: snapshots are not from the cache alone
     QSet<QString> serverPaths;    // the documents of the target at its last snapshot
+    Timestamp readTime;           // the time of that snapshot
+
+    // What a synced limited query may show: the documents of the server's result, our pending
+    // writes, and versions the server gave after that result (an acknowledged write of ours that
+    // the target has not caught up with). A cached document that the server deleted or changed
+    // while nothing listened, and that would slide into the window from the cache, is none of these.
+    bool mayShow(const StoredDocument& document, const DocumentView& view) const
+    {
+        return !synced || serverPaths.contains(document.path) || view.hasPendingWrites(document.path) ||
+               document.updateTimeMicros > readTime.micros;
+    }
 };
 
 namespace {
@@ -313,10 +324,21 @@ ListenerRegistration CloudStore::listenQuery(QuerySpec query, QueryCallback call
     listener->query = query;
     listener->onQuery = callback;
     std::weak_ptr<Listener> weak = listener;
-    listener->local = events_->listenQuery(query, std::move(callback), {}, [weak] {
-        auto l = weak.lock();
-        return !l || !l->synced;
-    });
+    EventManager::Admits admits;
+    if (query.limit >= 0) {
+        cloud::OverlayView* view = view_.get();
+        admits = [weak, view](const StoredDocument& document) {
+            auto l = weak.lock();
+            return !l || l->mayShow(document, *view);
+        };
+    }
+    listener->local = events_->listenQuery(
+        query, std::move(callback), {},
+        [weak] {
+            auto l = weak.lock();
+            return !l || !l->synced;
+        },
+        std::move(admits));
     listener->remote = remote_->listenQuery(query, [this, weak](const remote::TargetSnapshot& snapshot, const Error& error) {
         targetChanged(weak, snapshot, error);
     });
@@ -381,19 +403,25 @@ void CloudStore::applyTarget(Listener& listener, const remote::TargetSnapshot& s
                 dropped.append(path);
         }
         // The whole result is known now: cached documents of the scope that the server no longer
-        // has were deleted while this device was not listening.
-        if (!listener.synced) {
+        // has were deleted or changed while this device was not listening. A limited result is
+        // known whole at every snapshot: when its window moves, cached documents that rank before
+        // its last one and are not in it are stale too.
+        if (!listener.synced || listener.query.limit >= 0) {
             for (const QString& path : cache_->missingFrom(listener.query, snapshot.documents).value) {
                 if (!dropped.contains(path) && !heldByAnotherTarget(listener, path))
                     dropped.append(path);
             }
         }
     }
+    const bool windowMoved = listener.query.limit >= 0 && serverPaths != listener.serverPaths;
     listener.serverPaths = serverPaths;
+    listener.readTime = snapshot.readTime;
     applyRemote(documents, dropped, snapshot.readTime, snapshot.removedAt);
     if (!listener.synced) {
         listener.synced = true;
         events_->documentsChanged({scopePath(listener)});
+    } else if (windowMoved) {
+        events_->documentsChanged({scopePath(listener)});  // what it may show changed
     }
 }
 

@@ -371,6 +371,55 @@ TEST_F(CloudStoreTest, AListenerWithALimitSettlesOnTheServersResult)
     EXPECT_EQ(recorder.lastIds(), (QStringList{"c", "b"}));
 }
 
+// Six documents cached; while nothing listens, another client deletes a and e and moves b out of
+// the first two. A limited listener then starts right; when a document inside its window is
+// deleted, the window moves on the server's documents, never on cached copies the server no
+// longer holds - and this register's own write is shown from the moment it is made.
+TEST_F(CloudStoreTest, ALimitedListenersWindowMovesOnlyOverWhatTheServerHolds)
+{
+    auto store = openStore("a");
+    QList<Write> six;
+    for (const char id : QByteArrayLiteral("abcdef"))
+        six.append(setN(QStringLiteral("items/%1").arg(QLatin1Char(id)), id - 'a' + 1));
+    serverCommit(six);
+    QuerySpec all;
+    all.collectionId = "items";
+    ASSERT_EQ(runTask(store->runQuery(all), kServerWaitMs).value().value.documents.size(), 6);
+    serverCommit({Write{WriteKind::Delete, "items/a", {}}, Write{WriteKind::Delete, "items/e", {}}, setN("items/b", 10)});
+
+    QuerySpec firstTwo = all;
+    firstTwo.orders = {Order{"n", false}};
+    firstTwo.limit = 2;
+    QueryRecorder recorder;
+    auto registration = store->listenQuery(firstTwo, recorder.callback());
+    const auto confirmed = [&](const QStringList& ids) {
+        return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache && recorder.lastIds() == ids;
+    };
+    ASSERT_TRUE(waitUntil([&] { return confirmed({"c", "d"}); }, kServerWaitMs)) << recorder.lastIds().join(',').toStdString();
+
+    serverCommit({Write{WriteKind::Delete, "items/c", {}}});
+    EXPECT_TRUE(waitUntil([&] { return confirmed({"d", "f"}); }, kServerWaitMs)) << recorder.lastIds().join(',').toStdString();
+
+    const qsizetype beforeOwnWrite = recorder.snapshots.size();
+    ASSERT_TRUE(runTask(store->commit({setN("items/g", 0)}), kServerWaitMs).value().ok());
+    EXPECT_TRUE(waitUntil([&] { return confirmed({"g", "d"}); }, kServerWaitMs)) << recorder.lastIds().join(',').toStdString();
+
+    // Every snapshot the server confirmed held only documents the server had.
+    for (const QuerySnapshot& snapshot : std::as_const(recorder.snapshots)) {
+        if (snapshot.metadata.fromCache)
+            continue;
+        for (const DocumentSnapshot& document : snapshot.documents)
+            EXPECT_TRUE(QStringList({"c", "d", "f", "g"}).contains(document.id())) << document.id().toStdString();
+    }
+    // Our own write never left the window again while the server caught up with it.
+    bool shown = false;
+    for (qsizetype i = beforeOwnWrite; i < recorder.snapshots.size(); ++i) {
+        const bool holdsIt = recorder.snapshots.at(i).documents.value(0).id() == "g";
+        EXPECT_FALSE(shown && !holdsIt) << "snapshot " << i;
+        shown = shown || holdsIt;
+    }
+}
+
 // The server said these documents do not exist (a read, a document listener): offline, also after
 // a restart, the cache answers so. Once the server has shown a version of one, that is forgotten:
 // when it then only leaves a query's result, it is unknown offline, not missing.
