@@ -210,6 +210,7 @@ QCoro::Task<Result<DocumentSnapshot>> CloudStore::getDocument(QString path)
         if (!*alive)
             co_return Result<DocumentSnapshot>{{}, closedError()};
         if (result.ok()) {
+            serverReached();
             co_await betweenCommits();
             if (!*alive)
                 co_return Result<DocumentSnapshot>{{}, closedError()};
@@ -242,6 +243,7 @@ QCoro::Task<Result<QuerySnapshot>> CloudStore::runQuery(QuerySpec query)
         if (!*alive)
             co_return Result<QuerySnapshot>{{}, closedError()};
         if (result.ok()) {
+            serverReached();
             co_await betweenCommits();
             if (!*alive)
                 co_return Result<QuerySnapshot>{{}, closedError()};
@@ -281,6 +283,7 @@ QCoro::Task<void> CloudStore::refresh(QStringList paths)
     Result<QList<remote::RemoteDocument>> result = co_await remote_->batchGet(paths);
     if (!*alive || !result.ok())
         co_return;  // the next listen event or read brings them
+    serverReached();
     co_await betweenCommits();
     if (!*alive)
         co_return;
@@ -448,8 +451,10 @@ void CloudStore::failListener(const std::shared_ptr<Listener>& listener, const E
 
 void CloudStore::onlineChanged(bool online)
 {
-    if (online)
+    if (online) {
+        serverReached();
         return;  // each target says when it is current again
+    }
     QStringList scopes;
     for (const auto& listener : listeners_) {
         if (listener->synced) {

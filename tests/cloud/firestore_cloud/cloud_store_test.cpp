@@ -469,6 +469,57 @@ TEST_F(RelayTest, ADocumentTheServerSaidIsMissingIsAnsweredMissingOfflineUntilTh
     EXPECT_EQ(runTask(store->getDocument("owners/read"), kServerWaitMs).value().error.code, ErrorCode::Unavailable);
 }
 
+// A Commit the broken link ate leaves the batch waiting out its back-off (ten minutes here). When
+// a call reaches the server again, the queue goes out at once instead.
+TEST_F(RelayTest, QueuedWritesGoOutAsSoonAsTheServerAnswersAgain)
+{
+    struct Case {
+        const char* name;
+        bool listening;  // the Listen stream reconnects; otherwise a read answers
+    };
+    CloudStore::Options slow = fastOptions();
+    slow.retryInitialMs = 10 * 60 * 1000;
+    slow.retryMaxMs = slow.retryInitialMs;
+    int index = 0;
+    for (const Case& c : {Case{"the Listen stream answers", true}, Case{"a read answers", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("items/sale%1").arg(index);
+        auto store = openStore(QStringLiteral("backoff-%1").arg(index++), relayHost(), slow);
+        DocumentRecorder recorder;
+        ListenerRegistration registration;
+        if (c.listening) {
+            registration = store->listenDocument("items/watched", recorder.callback());
+            ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; },
+                                  kServerWaitMs));
+        } else {
+            ASSERT_FALSE(runTask(store->getDocument("items/watched"), kServerWaitMs).value().value.metadata.fromCache);
+        }
+
+        relay_->setSwallowing(true);
+        QCoro::Task<Error> write = store->commit({setN(path, 1)});
+        cut();
+        relay_->setSwallowing(false);
+        ASSERT_TRUE(waitUntil([&] { return !store->isConnected() && !store->remoteClient().isOnline(); }, kServerWaitMs));
+        testsupport::drainEvents();
+        ASSERT_EQ(store->pendingBatchCount(), 1);
+
+        restore();
+        if (!c.listening) {
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const auto answered = runTask(store->getDocument("items/watched"), kServerWaitMs);
+                    return answered && answered->ok() && !answered->value.metadata.fromCache;
+                },
+                kServerWaitMs));
+        }
+        EXPECT_TRUE(waitUntil([&] { return store->pendingBatchCount() == 0; }, kServerWaitMs));
+        const std::optional<Error> answer = runTask(std::move(write), kServerWaitMs);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_TRUE(answer->ok()) << answer->toString().toStdString();
+        EXPECT_EQ(serverDocument(path).value_or(Document{}).value("n").toLongLong(), 1);
+    }
+}
+
 // The write waits offline, so that its local effect can be seen before the server refuses it.
 TEST_F(RelayTest, AWriteTheServerRefusesIsRolledBackAndReported)
 {
