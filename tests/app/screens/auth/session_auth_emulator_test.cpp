@@ -3,11 +3,8 @@
 #include "app/data/serializers.h"
 #include "app/services/auth_service.h"
 #include "cloud/auth/cloud_auth_backend.h"
-#include "cloud/firestore/cloud_backend/cloud_store.h"
 #include "tests/app/screens/auth/session_fixture.h"
-#include "tests/support/tcp_forwarder.h"
-
-#include <QCoreApplication>
+#include "tests/support/emulator_cloud_store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,13 +135,9 @@ public:
         SessionWithAuthEmulator::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        projectId = QStringLiteral("demo-session-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
-        const QStringList emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").split(QLatin1Char(':'));
-        ASSERT_EQ(emulator.size(), 2);
-        relay = std::make_unique<TcpForwarder>(emulator[0], quint16(emulator[1].toUInt()));
-        ASSERT_TRUE(relay->listen());
+        projectId = testsupport::freshEmulatorProject(QStringLiteral("session"));
+        relay = testsupport::relayToFirestoreEmulator();
+        ASSERT_TRUE(relay);
         relayPort = relay->port();
     }
 
@@ -157,20 +150,8 @@ public:
 
     std::unique_ptr<firestore::CloudStore> openCloudStore()
     {
-        firestore::remote::RemoteSettings settings = firestore::remote::RemoteSettings::fromEnvironment(projectId);
-        settings.host = QStringLiteral("127.0.0.1:%1").arg(relayPort);
-        settings.initialReconnectBackoffMs = 100;
-        settings.maxReconnectBackoffMs = 300;
-        settings.callTimeoutMs = 10000;
-        firestore::CloudStore::Options options;
-        options.connectCheckMs = 20;
-        options.readConnectWaitMs = 3000;
-        firestore::Error error;
-        // The emulator lets the token "owner" do everything.
-        auto opened = firestore::CloudStore::open(dir.filePath(QStringLiteral("cloud_cache.db")), settings,
-                                                  [] { return QStringLiteral("owner"); }, options, &error);
-        EXPECT_TRUE(opened) << error.toString().toStdString();
-        return opened;
+        return testsupport::openEmulatorCloudStore(dir.filePath(QStringLiteral("cloud_cache.db")), projectId,
+                                                   QStringLiteral("127.0.0.1:%1").arg(relayPort));
     }
 
     void put(const QString& path, const QVariantMap& data)
