@@ -28,6 +28,7 @@ struct EventManager::Listener {
     QueryCallback onQuery;
     Error error;  // reported once instead of a result
     EventManager::FromCache fromCache;
+    EventManager::Admits admits;  // which documents a query's result may hold (all when not set)
 
     bool active = true;
     bool dirty = true;  // the first result is due
@@ -76,7 +77,8 @@ ListenerRegistration EventManager::listenDocument(const QString& path, DocumentC
     return add(std::move(listener));
 }
 
-ListenerRegistration EventManager::listenQuery(const QuerySpec& query, QueryCallback callback, Error error, FromCache fromCache)
+ListenerRegistration EventManager::listenQuery(const QuerySpec& query, QueryCallback callback, Error error, FromCache fromCache,
+                                               Admits admits)
 {
     auto listener = std::make_shared<Listener>();
     listener->isQuery = true;
@@ -86,6 +88,7 @@ ListenerRegistration EventManager::listenQuery(const QuerySpec& query, QueryCall
     listener->onQuery = std::move(callback);
     listener->error = std::move(error);
     listener->fromCache = std::move(fromCache);
+    listener->admits = std::move(admits);
     return add(std::move(listener));
 }
 
@@ -219,7 +222,7 @@ void EventManager::refreshDocument(Listener& listener)
 void EventManager::refreshQuery(Listener& listener)
 {
     const QSet<QString> changed = std::exchange(listener.changedPaths, {});
-    const bool whole = listener.readWhole || listener.query.limit >= 0;
+    const bool whole = listener.readWhole || listener.query.limit >= 0 || listener.admits;
     listener.readWhole = true;  // until this read succeeds
     const bool fromCache = listener.fromCache && listener.fromCache();
 
@@ -273,6 +276,8 @@ Result<QList<StoredDocument>> EventManager::readResult(Listener& listener, const
         if (!read.ok())
             return read;
         documents = std::move(read.value);
+        if (listener.admits)
+            documents.removeIf([&listener](const StoredDocument& document) { return !listener.admits(document); });
     } else {
         // Only the changed documents are read again; the rest of the last result stands.
         documents.reserve(listener.result.size() + changed.size());

@@ -24,6 +24,10 @@ namespace firestore {
 // of that alone is delivered too (the server confirmed the cached result, or the connection was
 // lost). Without one, snapshots are never from the cache.
 //
+// A query listener given an admits function holds only the documents it admits (before the
+// limit is applied) and reads its result whole on every change; what it admits may change only
+// together with a change reported for its scope.
+//
 // Delivery runs on the thread that owns this object, never inside the call that registered or
 // changed something, one callback at a time. A listener removed before its turn gets nothing,
 // even when its snapshot was already due. Changes of one batch are reported together, so a
@@ -35,8 +39,10 @@ public:
 
     // A listener registered with an error reports it once (asynchronously) and stays silent.
     using FromCache = std::function<bool()>;
+    using Admits = std::function<bool(const StoredDocument& document)>;
     ListenerRegistration listenDocument(const QString& path, DocumentCallback callback, Error error = {}, FromCache fromCache = {});
-    ListenerRegistration listenQuery(const QuerySpec& query, QueryCallback callback, Error error = {}, FromCache fromCache = {});
+    ListenerRegistration listenQuery(const QuerySpec& query, QueryCallback callback, Error error = {}, FromCache fromCache = {},
+                                     Admits admits = {});
 
     void documentsChanged(const QStringList& documentPaths);
     // Something changed that cannot be narrowed down: every listener re-reads.

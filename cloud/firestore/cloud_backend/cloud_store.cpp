@@ -34,6 +34,17 @@ struct CloudStore::Listener {
     bool active = true;
     bool synced = false;          // the target is current: snapshots are not from the cache alone
     QSet<QString> serverPaths;    // the documents of the target at its last snapshot
+    Timestamp readTime;           // the time of that snapshot
+
+    // What a synced limited query may show: the documents of the server's result, our pending
+    // writes, and versions the server gave after that result (an acknowledged write of ours that
+    // the target has not caught up with). A cached document that the server deleted or changed
+    // while nothing listened, and that would slide into the window from the cache, is none of these.
+    bool mayShow(const StoredDocument& document, const DocumentView& view) const
+    {
+        return !synced || serverPaths.contains(document.path) || view.hasPendingWrites(document.path) ||
+               document.updateTimeMicros > readTime.micros;
+    }
 };
 
 namespace {
@@ -58,23 +69,27 @@ std::unique_ptr<CloudStore> CloudStore::open(const QString& cacheFile, remote::R
     Error openError;
     std::unique_ptr<LocalStore> local = LocalStore::open(cacheFile, &openError);
     std::unique_ptr<cloud::MutationQueue> queue;
+    std::unique_ptr<cloud::RemoteCache> cache;
     if (local)
         queue = cloud::MutationQueue::load(local->connection(), &openError);
-    if (!queue) {
+    if (queue)
+        cache = cloud::RemoteCache::open(local.get(), &openError);
+    if (!cache) {
         if (error)
             *error = openError;
         return nullptr;
     }
-    return std::unique_ptr<CloudStore>(
-        new CloudStore(std::move(local), std::move(queue), std::move(settings), std::move(tokenProvider), options));
+    return std::unique_ptr<CloudStore>(new CloudStore(std::move(local), std::move(queue), std::move(cache), std::move(settings),
+                                                      std::move(tokenProvider), options));
 }
 
-CloudStore::CloudStore(std::unique_ptr<LocalStore> local, std::unique_ptr<cloud::MutationQueue> queue, remote::RemoteSettings settings,
+CloudStore::CloudStore(std::unique_ptr<LocalStore> local, std::unique_ptr<cloud::MutationQueue> queue,
+                       std::unique_ptr<cloud::RemoteCache> cache, remote::RemoteSettings settings,
                        std::function<QString()> tokenProvider, Options options)
-    : options_(options), local_(std::move(local)), queue_(std::move(queue)), alive_(std::make_shared<bool>(true))
+    : options_(options), local_(std::move(local)), queue_(std::move(queue)), cache_(std::move(cache)),
+      alive_(std::make_shared<bool>(true))
 {
     view_ = std::make_unique<cloud::OverlayView>(local_.get(), queue_.get());
-    cache_ = std::make_unique<cloud::RemoteCache>(local_.get());
     events_ = std::make_unique<EventManager>(view_.get());
     remote_ = std::make_unique<RemoteClient>(std::move(settings));
     remote_->setTokenProvider(std::move(tokenProvider));
@@ -195,6 +210,7 @@ QCoro::Task<Result<DocumentSnapshot>> CloudStore::getDocument(QString path)
         if (!*alive)
             co_return Result<DocumentSnapshot>{{}, closedError()};
         if (result.ok()) {
+            serverReached();
             co_await betweenCommits();
             if (!*alive)
                 co_return Result<DocumentSnapshot>{{}, closedError()};
@@ -208,9 +224,10 @@ QCoro::Task<Result<DocumentSnapshot>> CloudStore::getDocument(QString path)
     if (!*alive)
         co_return Result<DocumentSnapshot>{{}, closedError()};
     Result<DocumentSnapshot> cached = viewDocument(path, true);
-    // The cache keeps no record of documents the server said were missing: a document it does not
-    // hold (and no pending write of ours decides) is unknown offline, not known to be missing.
-    if (cached.ok() && !cached.value.exists && !cached.value.metadata.hasPendingWrites)
+    // A document the cache does not hold is unknown offline, unless the server said it does not
+    // exist (or a pending write of ours decides): a fresh register that cannot reach the server
+    // must not conclude that its venue does not exist.
+    if (cached.ok() && !cached.value.exists && !cached.value.metadata.hasPendingWrites && !cache_->isKnownMissing(path))
         co_return Result<DocumentSnapshot>{
             {}, Error{ErrorCode::Unavailable, QStringLiteral("%1 is not in the offline cache and the server cannot be reached").arg(path)}};
     co_return cached;
@@ -226,6 +243,7 @@ QCoro::Task<Result<QuerySnapshot>> CloudStore::runQuery(QuerySpec query)
         if (!*alive)
             co_return Result<QuerySnapshot>{{}, closedError()};
         if (result.ok()) {
+            serverReached();
             co_await betweenCommits();
             if (!*alive)
                 co_return Result<QuerySnapshot>{{}, closedError()};
@@ -247,9 +265,10 @@ QCoro::Task<Result<QuerySnapshot>> CloudStore::runQuery(QuerySpec query)
 
 // ---- Remote documents ----
 
-void CloudStore::applyRemote(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime)
+void CloudStore::applyRemote(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime,
+                             const QHash<QString, Timestamp>& removedAt)
 {
-    Result<QStringList> changed = cache_->apply(documents, removed, readTime);
+    Result<QStringList> changed = cache_->apply(documents, removed, readTime, removedAt);
     if (!changed.ok()) {
         qWarning("document cache: cannot store the server's documents: %s", qPrintable(changed.error.toString()));
         return;
@@ -264,6 +283,7 @@ QCoro::Task<void> CloudStore::refresh(QStringList paths)
     Result<QList<remote::RemoteDocument>> result = co_await remote_->batchGet(paths);
     if (!*alive || !result.ok())
         co_return;  // the next listen event or read brings them
+    serverReached();
     co_await betweenCommits();
     if (!*alive)
         co_return;
@@ -307,10 +327,21 @@ ListenerRegistration CloudStore::listenQuery(QuerySpec query, QueryCallback call
     listener->query = query;
     listener->onQuery = callback;
     std::weak_ptr<Listener> weak = listener;
-    listener->local = events_->listenQuery(query, std::move(callback), {}, [weak] {
-        auto l = weak.lock();
-        return !l || !l->synced;
-    });
+    EventManager::Admits admits;
+    if (query.limit >= 0) {
+        cloud::OverlayView* view = view_.get();
+        admits = [weak, view](const StoredDocument& document) {
+            auto l = weak.lock();
+            return !l || l->mayShow(document, *view);
+        };
+    }
+    listener->local = events_->listenQuery(
+        query, std::move(callback), {},
+        [weak] {
+            auto l = weak.lock();
+            return !l || !l->synced;
+        },
+        std::move(admits));
     listener->remote = remote_->listenQuery(query, [this, weak](const remote::TargetSnapshot& snapshot, const Error& error) {
         targetChanged(weak, snapshot, error);
     });
@@ -355,46 +386,45 @@ void CloudStore::applyTarget(Listener& listener, const remote::TargetSnapshot& s
     QSet<QString> serverPaths;
     for (const remote::RemoteDocument& document : snapshot.documents)
         serverPaths.insert(document.path);
-    // A document target's removal is a deletion. A document leaving a query may just have
-    // stopped matching it: the cache drops it unless another target still holds it.
-    QStringList removed;
-    for (const QString& path : snapshot.removed) {
-        if (!listener.isQuery || !heldByAnotherTarget(listener, path))
-            removed.append(path);
-    }
-    if (!listener.synced) {
-        // The whole result is known now: cached documents of the scope that the server no longer
-        // has were deleted while this device was not listening.
-        if (listener.isQuery) {
-            for (const QString& path : cache_->missingFrom(listener.query, snapshot.documents).value) {
-                if (!heldByAnotherTarget(listener, path))
-                    removed.append(path);
-            }
-        } else if (serverPaths.isEmpty()) {
-            removed.append(listener.documentPath);
-        }
-    }
-    listener.serverPaths = serverPaths;
-    // A deletion the server named carries the time it saw it, and removes no version written
-    // after that (such as one of our writes acknowledged meanwhile); the others count from the
-    // snapshot's read time.
     QList<remote::RemoteDocument> documents = listener.synced ? snapshot.changed : snapshot.documents;
-    QStringList removedAtReadTime;
-    for (const QString& path : removed) {
-        const auto namedAt = snapshot.removedAt.constFind(path);
-        if (namedAt == snapshot.removedAt.constEnd()) {
-            removedAtReadTime.append(path);
-            continue;
+    QStringList dropped;
+    if (!listener.isQuery) {
+        // A document target that holds nothing (or lost its document): the server has none. A
+        // deletion the server named carries the time it saw it, and removes no version written
+        // after that (such as one of our writes acknowledged meanwhile).
+        if (serverPaths.isEmpty() && (!listener.synced || !snapshot.removed.isEmpty())) {
+            remote::RemoteDocument gone;
+            gone.path = listener.documentPath;
+            gone.readTime = snapshot.removedAt.value(gone.path, snapshot.readTime);
+            documents.append(gone);
         }
-        remote::RemoteDocument gone;
-        gone.path = path;
-        gone.readTime = *namedAt;
-        documents.append(gone);
+    } else {
+        // A document leaving a query may just have stopped matching it: the cache drops it unless
+        // another target still holds it, without taking it for deleted.
+        for (const QString& path : snapshot.removed) {
+            if (!heldByAnotherTarget(listener, path))
+                dropped.append(path);
+        }
+        // The whole result is known now: cached documents of the scope that the server no longer
+        // has were deleted or changed while this device was not listening. A limited result is
+        // known whole at every snapshot: when its window moves, cached documents that rank before
+        // its last one and are not in it are stale too.
+        if (!listener.synced || listener.query.limit >= 0) {
+            for (const QString& path : cache_->missingFrom(listener.query, snapshot.documents).value) {
+                if (!dropped.contains(path) && !heldByAnotherTarget(listener, path))
+                    dropped.append(path);
+            }
+        }
     }
-    applyRemote(documents, removedAtReadTime, snapshot.readTime);
+    const bool windowMoved = listener.query.limit >= 0 && serverPaths != listener.serverPaths;
+    listener.serverPaths = serverPaths;
+    listener.readTime = snapshot.readTime;
+    applyRemote(documents, dropped, snapshot.readTime, snapshot.removedAt);
     if (!listener.synced) {
         listener.synced = true;
         events_->documentsChanged({scopePath(listener)});
+    } else if (windowMoved) {
+        events_->documentsChanged({scopePath(listener)});  // what it may show changed
     }
 }
 
@@ -421,8 +451,10 @@ void CloudStore::failListener(const std::shared_ptr<Listener>& listener, const E
 
 void CloudStore::onlineChanged(bool online)
 {
-    if (online)
+    if (online) {
+        serverReached();
         return;  // each target says when it is current again
+    }
     QStringList scopes;
     for (const auto& listener : listeners_) {
         if (listener->synced) {

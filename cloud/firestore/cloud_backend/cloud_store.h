@@ -3,6 +3,7 @@
 #include "cloud/firestore/api/document_store.h"
 #include "cloud/firestore/remote/remote_settings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPromise>
 #include <QTimer>
@@ -37,7 +38,9 @@ struct PendingBatch;
 // queued in the file, then sent with Commit one batch at a time, in order. An acknowledged batch
 // leaves the queue and its documents' server versions go to the cache; a batch the server
 // refuses for good is dropped, so the view shows the server's version again, and its error goes
-// to the caller. Other failures keep the batch and retry with a growing delay.
+// to the caller. Other failures keep the batch and retry with a growing delay; when the failure
+// was that the server could not be reached, the next call that reaches it (the Listen stream
+// answering again, a read) ends the delay, so writes made during an outage go out at once.
 //
 // Exactly once: a batch is sent only while the channel is connected; one sent without an answer
 // (or in flight when the program stopped) is in doubt. Before it is sent again, a batch in doubt
@@ -106,8 +109,8 @@ private:
         }
     };
 
-    CloudStore(std::unique_ptr<LocalStore> local, std::unique_ptr<cloud::MutationQueue> queue, remote::RemoteSettings settings,
-               std::function<QString()> tokenProvider, Options options);
+    CloudStore(std::unique_ptr<LocalStore> local, std::unique_ptr<cloud::MutationQueue> queue, std::unique_ptr<cloud::RemoteCache> cache,
+               remote::RemoteSettings settings, std::function<QString()> tokenProvider, Options options);
 
     // Reads.
     QCoro::Task<bool> waitForConnection();
@@ -126,7 +129,8 @@ private:
     bool heldByAnotherTarget(const Listener& except, const QString& path) const;
 
     // Remote documents.
-    void applyRemote(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime);
+    void applyRemote(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime,
+                     const QHash<QString, Timestamp>& removedAt = {});
     QCoro::Task<void> refresh(QStringList paths);
 
     // The write pipeline.
@@ -136,7 +140,8 @@ private:
     QCoro::Task<void> settleByMarker(qint64 batchId, Error refusal);
     QCoro::Task<void> sweepMarkers();
     void finishBatch(qint64 batchId, const Error& error, const remote::CommitResult* result);
-    void retryLater();
+    void retryLater(bool serverUnreachable);
+    void serverReached();
     void runDeferred();
     const cloud::PendingBatch* firstBatch() const;
 
@@ -157,6 +162,7 @@ private:
     QTimer sweepTimer_;  // deletion of the markers of acknowledged batches
     bool sweeping_ = false;
     int retryDelayMs_ = 0;
+    bool waitingForServer_ = false;  // the pump timer runs out a back-off after the server could not be reached
     std::shared_ptr<bool> alive_;  // read by coroutines that outlive the store
 };
 

@@ -90,6 +90,7 @@ void CloudStore::pump()
 {
     if (busy_ || pumpTimer_.isActive() || queue_->isEmpty())
         return;
+    waitingForServer_ = false;
     // Sent only over a connected channel: a batch that never left cannot be in doubt.
     if (remote_->connection(true) != RemoteClient::Connection::Connected) {
         pumpTimer_.start(options_.connectCheckMs);
@@ -118,7 +119,7 @@ QCoro::Task<void> CloudStore::send(qint64 batchId)
         bases.insert(write.path, cache_->updateTime(write.path));
     if (Error e = queue_->markSent(batchId, bases); !e.ok()) {
         qWarning("document cache: %s", qPrintable(e.toString()));
-        retryLater();
+        retryLater(false);
         co_return;
     }
 
@@ -141,10 +142,10 @@ QCoro::Task<void> CloudStore::send(qint64 batchId)
         break;
     case CommitOutcome::NotApplied:
         queue_->clearSent(batchId);
-        retryLater();
+        retryLater(false);
         break;
     case CommitOutcome::Unknown:
-        retryLater();  // stays in doubt: checked before it goes out again
+        retryLater(true);  // stays in doubt: checked before it goes out again
         break;
     }
 }
@@ -195,7 +196,7 @@ QCoro::Task<void> CloudStore::settleByMarker(qint64 batchId, Error refusal)
     if (!*alive)
         co_return;
     if (!read.ok()) {
-        retryLater();  // stays in doubt
+        retryLater(cloud::commitOutcome(read.error) == CommitOutcome::Unknown);  // stays in doubt
         co_return;
     }
     if (read.value.first().exists) {
@@ -269,18 +270,32 @@ QCoro::Task<void> CloudStore::sweepMarkers()
     sweeping_ = false;
     if (!result.ok())
         co_return;  // the next acknowledged batch tries again; deleting twice is harmless
+    serverReached();
     if (Error e = queue_->markersSwept(markers); !e.ok())
         qWarning("document cache: %s", qPrintable(e.toString()));
     if (!queue_->markersToSweep(1).isEmpty() && !sweepTimer_.isActive())
         sweepTimer_.start(0);  // more than one Commit's worth
 }
 
-void CloudStore::retryLater()
+void CloudStore::retryLater(bool serverUnreachable)
 {
     busy_ = false;
+    waitingForServer_ = serverUnreachable;
     pumpTimer_.start(retryDelayMs_);
     retryDelayMs_ = std::min(options_.retryMaxMs, int(retryDelayMs_ * options_.retryFactor));
     runDeferred();
+}
+
+// A call to the server succeeded. The back-off kept the queue from knocking on a server it could
+// not reach; now that it answers, the writes made meanwhile go out at once. (A batch the server
+// itself asked to wait keeps its delay.)
+void CloudStore::serverReached()
+{
+    if (!waitingForServer_)
+        return;
+    waitingForServer_ = false;
+    retryDelayMs_ = options_.retryInitialMs;
+    pumpTimer_.start(0);
 }
 
 void CloudStore::runDeferred()

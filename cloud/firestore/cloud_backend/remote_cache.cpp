@@ -5,13 +5,38 @@
 
 namespace firestore::cloud {
 
+std::unique_ptr<RemoteCache> RemoteCache::open(LocalStore* store, Error* error)
+{
+    std::unique_ptr<MissingDocuments> missing = MissingDocuments::load(store->connection(), error);
+    if (!missing)
+        return nullptr;
+    return std::unique_ptr<RemoteCache>(new RemoteCache(store, std::move(missing)));
+}
+
 qint64 RemoteCache::updateTime(const QString& path)
 {
     Result<std::optional<StoredDocument>> read = store_->readDocument(path);
     return read.ok() && read.value ? read.value->updateTimeMicros : 0;
 }
 
-Result<QStringList> RemoteCache::apply(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime)
+Error RemoteCache::commit()
+{
+    if (Error e = store_->commitWrite(); !e.ok()) {
+        missing_->rolledBack();
+        return e;
+    }
+    missing_->committed();
+    return {};
+}
+
+void RemoteCache::rollback()
+{
+    store_->rollbackWrite();
+    missing_->rolledBack();
+}
+
+Result<QStringList> RemoteCache::apply(const QList<remote::RemoteDocument>& documents, const QStringList& removed, Timestamp readTime,
+                                       const QHash<QString, Timestamp>& removedAt)
 {
     QStringList changed;
     if (documents.isEmpty() && removed.isEmpty())
@@ -19,21 +44,27 @@ Result<QStringList> RemoteCache::apply(const QList<remote::RemoteDocument>& docu
     if (Error e = store_->beginWrite(); !e.ok())
         return {changed, e};
     auto fail = [this](const Error& e) {
-        store_->rollbackWrite();
+        rollback();
         return Result<QStringList>{{}, e};
     };
-    auto remove = [&](const QString& path, Timestamp seenAt) -> Error {
+    auto remove = [&](const QString& path, Timestamp seenAt, bool missing) -> Error {
         Result<std::optional<StoredDocument>> cached = store_->readDocument(path);
         if (!cached.ok())
             return cached.error;
-        if (!cached.value || cached.value->updateTimeMicros > seenAt.micros)
+        if (cached.value && cached.value->updateTimeMicros > seenAt.micros)
+            return {};  // written after the server looked
+        if (missing) {
+            if (Error e = missing_->remember(path); !e.ok())
+                return e;
+        }
+        if (!cached.value)
             return {};
         changed.append(path);
         return store_->removeDocument(path);
     };
     for (const remote::RemoteDocument& document : documents) {
         if (!document.exists) {
-            if (Error e = remove(document.path, document.readTime.micros ? document.readTime : readTime); !e.ok())
+            if (Error e = remove(document.path, document.readTime.micros ? document.readTime : readTime, true); !e.ok())
                 return fail(e);
             continue;
         }
@@ -49,14 +80,16 @@ Result<QStringList> RemoteCache::apply(const QList<remote::RemoteDocument>& docu
         }
         if (Error e = store_->putDocument(document.path, encoded, document.updateTime.micros); !e.ok())
             return fail(e);
+        if (Error e = missing_->forget(document.path); !e.ok())
+            return fail(e);
         if (!cached.value || cached.value->encoded != encoded)
             changed.append(document.path);
     }
     for (const QString& path : removed) {
-        if (Error e = remove(path, readTime); !e.ok())
+        if (Error e = remove(path, removedAt.value(path, readTime), false); !e.ok())
             return fail(e);
     }
-    if (Error e = store_->commitWrite(); !e.ok())
+    if (Error e = commit(); !e.ok())
         return {{}, e};
     return {changed, {}};
 }
@@ -69,15 +102,17 @@ Result<QStringList> RemoteCache::store(const QMap<QString, std::optional<Documen
     if (Error e = store_->beginWrite(); !e.ok())
         return {changed, e};
     for (auto it = documents.constBegin(); it != documents.constEnd(); ++it) {
-        const Error e = it.value() ? store_->putDocument(it.key(), codec::encodeDocument(*it.value()), updateTimes.value(it.key()))
-                                   : store_->removeDocument(it.key());
+        Error e = it.value() ? store_->putDocument(it.key(), codec::encodeDocument(*it.value()), updateTimes.value(it.key()))
+                             : store_->removeDocument(it.key());
+        if (e.ok() && it.value())
+            e = missing_->forget(it.key());
         if (!e.ok()) {
-            store_->rollbackWrite();
+            rollback();
             return {{}, e};
         }
         changed.append(it.key());
     }
-    if (Error e = store_->commitWrite(); !e.ok())
+    if (Error e = commit(); !e.ok())
         return {{}, e};
     return {changed, {}};
 }

@@ -1,10 +1,7 @@
 // Two registers of one venue on the Firestore emulator: each has its own cloud store (its own
 // cache file and connection), state and controller with the real save timer.
-#include "cloud/firestore/cloud_backend/cloud_store.h"
 #include "tests/app/register/two_registers_scenario.h"
-#include "tests/support/tcp_forwarder.h"
-
-#include <QCoreApplication>
+#include "tests/support/emulator_cloud_store.h"
 
 namespace {
 
@@ -16,15 +13,10 @@ protected:
         if (qEnvironmentVariableIsEmpty("FIRESTORE_EMULATOR_HOST"))
             GTEST_SKIP() << "FIRESTORE_EMULATOR_HOST is not set (scripts/emulators/firestore.sh starts the emulator)";
         ASSERT_TRUE(dir.isValid());
-        // A project of this run alone: nothing left by an earlier run is in it.
-        projectId = QStringLiteral("demo-kassa-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
+        projectId = testsupport::freshEmulatorProject(QStringLiteral("kassa"));
         // The second register reaches the emulator through a relay, so that a test can cut it off.
-        const QStringList emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").split(QLatin1Char(':'));
-        ASSERT_EQ(emulator.size(), 2);
-        relay = std::make_unique<TcpForwarder>(emulator[0], quint16(emulator[1].toUInt()));
-        ASSERT_TRUE(relay->listen());
+        relay = testsupport::relayToFirestoreEmulator();
+        ASSERT_TRUE(relay);
         relayPort = relay->port();
         firstStore = openCloudStore(QStringLiteral("first"));
         secondStore = openCloudStore(QStringLiteral("second"), QStringLiteral("127.0.0.1:%1").arg(relayPort));
@@ -55,22 +47,7 @@ protected:
     // `host` overrides the emulator's address (a relay in front of it).
     std::unique_ptr<firestore::CloudStore> openCloudStore(const QString& name, const QString& host = {})
     {
-        firestore::remote::RemoteSettings settings = firestore::remote::RemoteSettings::fromEnvironment(projectId);
-        if (!host.isEmpty())
-            settings.host = host;
-        settings.initialReconnectBackoffMs = 100;
-        settings.maxReconnectBackoffMs = 300;
-        settings.callTimeoutMs = 10000;
-        firestore::CloudStore::Options options;
-        options.retryInitialMs = 50;
-        options.retryMaxMs = 300;
-        options.connectCheckMs = 20;
-        firestore::Error error;
-        // The emulator lets the token "owner" do everything.
-        auto opened = firestore::CloudStore::open(dir.filePath(name + QStringLiteral(".db")), settings,
-                                                  [] { return QStringLiteral("owner"); }, options, &error);
-        EXPECT_TRUE(opened) << error.toString().toStdString();
-        return opened;
+        return testsupport::openEmulatorCloudStore(dir.filePath(name + QStringLiteral(".db")), projectId, host);
     }
 
     // The documents of a collection of the venue as the server has them (read by the first

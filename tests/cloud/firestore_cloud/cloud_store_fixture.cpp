@@ -62,8 +62,13 @@ void CloudStoreTest::SetUp()
 
 std::unique_ptr<CloudStore> CloudStoreTest::openStore(const QString& cacheName, const QString& host)
 {
+    return openStore(cacheName, host, fastOptions());
+}
+
+std::unique_ptr<CloudStore> CloudStoreTest::openStore(const QString& cacheName, const QString& host, CloudStore::Options options)
+{
     Error error;
-    auto store = CloudStore::open(cacheFile(cacheName), emulatorSettings(projectId_, host), ownerToken, fastOptions(), &error);
+    auto store = CloudStore::open(cacheFile(cacheName), emulatorSettings(projectId_, host), ownerToken, options, &error);
     EXPECT_TRUE(store) << error.toString().toStdString();
     if (store)
         store->remoteClient().setBackoff({50, 1.5, 300});

@@ -40,6 +40,7 @@ protected:
 
     // A store with its cache in this test's folder; `host` overrides the emulator's address.
     std::unique_ptr<CloudStore> openStore(const QString& cacheName, const QString& host = {});
+    std::unique_ptr<CloudStore> openStore(const QString& cacheName, const QString& host, CloudStore::Options options);
     std::unique_ptr<remote::RemoteClient> bareClient() const;
     QString cacheFile(const QString& cacheName) const { return dir_.filePath(cacheName + QStringLiteral(".db")); }
 

@@ -274,9 +274,10 @@ TEST_F(RelayTest, ABatchInDoubtIsAppliedExactlyOnce)
             ASSERT_EQ(queue->batches().size(), 1);
             marker = queue->batches().first().markerPath;
             ASSERT_FALSE(marker.isEmpty());
-            cloud::RemoteCache remoteCache(local.get());
+            auto remoteCache = cloud::RemoteCache::open(local.get(), &error);
+            ASSERT_TRUE(remoteCache) << error.toString().toStdString();
             if (c.markedSent) {
-                ASSERT_TRUE(queue->markSent(queue->batches().first().batchId, {{path, remoteCache.updateTime(path)}}).ok());
+                ASSERT_TRUE(queue->markSent(queue->batches().first().batchId, {{path, remoteCache->updateTime(path)}}).ok());
             }
         }
         if (c.landed)
@@ -368,6 +369,155 @@ TEST_F(CloudStoreTest, AListenerWithALimitSettlesOnTheServersResult)
     auto registration = store->listenQuery(firstTwo, recorder.callback());
     ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; }, kServerWaitMs));
     EXPECT_EQ(recorder.lastIds(), (QStringList{"c", "b"}));
+}
+
+// Six documents cached; while nothing listens, another client deletes a and e and moves b out of
+// the first two. A limited listener then starts right; when a document inside its window is
+// deleted, the window moves on the server's documents, never on cached copies the server no
+// longer holds - and this register's own write is shown from the moment it is made.
+TEST_F(CloudStoreTest, ALimitedListenersWindowMovesOnlyOverWhatTheServerHolds)
+{
+    auto store = openStore("a");
+    QList<Write> six;
+    for (const char id : QByteArrayLiteral("abcdef"))
+        six.append(setN(QStringLiteral("items/%1").arg(QLatin1Char(id)), id - 'a' + 1));
+    serverCommit(six);
+    QuerySpec all;
+    all.collectionId = "items";
+    ASSERT_EQ(runTask(store->runQuery(all), kServerWaitMs).value().value.documents.size(), 6);
+    serverCommit({Write{WriteKind::Delete, "items/a", {}}, Write{WriteKind::Delete, "items/e", {}}, setN("items/b", 10)});
+
+    QuerySpec firstTwo = all;
+    firstTwo.orders = {Order{"n", false}};
+    firstTwo.limit = 2;
+    QueryRecorder recorder;
+    auto registration = store->listenQuery(firstTwo, recorder.callback());
+    const auto confirmed = [&](const QStringList& ids) {
+        return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache && recorder.lastIds() == ids;
+    };
+    ASSERT_TRUE(waitUntil([&] { return confirmed({"c", "d"}); }, kServerWaitMs)) << recorder.lastIds().join(',').toStdString();
+
+    serverCommit({Write{WriteKind::Delete, "items/c", {}}});
+    EXPECT_TRUE(waitUntil([&] { return confirmed({"d", "f"}); }, kServerWaitMs)) << recorder.lastIds().join(',').toStdString();
+
+    const qsizetype beforeOwnWrite = recorder.snapshots.size();
+    ASSERT_TRUE(runTask(store->commit({setN("items/g", 0)}), kServerWaitMs).value().ok());
+    EXPECT_TRUE(waitUntil([&] { return confirmed({"g", "d"}); }, kServerWaitMs)) << recorder.lastIds().join(',').toStdString();
+
+    // Every snapshot the server confirmed held only documents the server had.
+    for (const QuerySnapshot& snapshot : std::as_const(recorder.snapshots)) {
+        if (snapshot.metadata.fromCache)
+            continue;
+        for (const DocumentSnapshot& document : snapshot.documents)
+            EXPECT_TRUE(QStringList({"c", "d", "f", "g"}).contains(document.id())) << document.id().toStdString();
+    }
+    // Our own write never left the window again while the server caught up with it.
+    bool shown = false;
+    for (qsizetype i = beforeOwnWrite; i < recorder.snapshots.size(); ++i) {
+        const bool holdsIt = recorder.snapshots.at(i).documents.value(0).id() == "g";
+        EXPECT_FALSE(shown && !holdsIt) << "snapshot " << i;
+        shown = shown || holdsIt;
+    }
+}
+
+// The server said these documents do not exist (a read, a document listener): offline, also after
+// a restart, the cache answers so. Once the server has shown a version of one, that is forgotten:
+// when it then only leaves a query's result, it is unknown offline, not missing.
+TEST_F(RelayTest, ADocumentTheServerSaidIsMissingIsAnsweredMissingOfflineUntilTheServerHasIt)
+{
+    auto store = openStore("register", relayHost());
+    const Result<DocumentSnapshot> read = runTask(store->getDocument("owners/read"), kServerWaitMs).value();
+    ASSERT_TRUE(read.ok()) << read.error.toString().toStdString();
+    EXPECT_FALSE(read.value.exists);
+    EXPECT_FALSE(read.value.metadata.fromCache);
+    {
+        DocumentRecorder recorder;
+        auto registration = store->listenDocument("owners/listened", recorder.callback());
+        ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; },
+                              kServerWaitMs));
+        EXPECT_FALSE(recorder.snapshots.last().exists);
+    }
+
+    // The program stops and starts again while the server cannot be reached.
+    store.reset();
+    cut();
+    store = openStore("register", relayHost());
+    ASSERT_TRUE(waitUntil([&] { return !store->isConnected(); }, kServerWaitMs));
+    for (const char* path : {"owners/read", "owners/listened"}) {
+        SCOPED_TRACE(path);
+        const Result<DocumentSnapshot> offline = runTask(store->getDocument(path), kServerWaitMs).value();
+        ASSERT_TRUE(offline.ok()) << offline.error.toString().toStdString();
+        EXPECT_FALSE(offline.value.exists);
+        EXPECT_TRUE(offline.value.metadata.fromCache);
+    }
+    EXPECT_EQ(runTask(store->getDocument("owners/never-read"), kServerWaitMs).value().error.code, ErrorCode::Unavailable);
+
+    // The server creates it, this store sees it in a query's result, and then it leaves that result.
+    restore();
+    serverCommit({setN("owners/read", 1)});
+    QuerySpec ones;
+    ones.collectionId = "owners";
+    ones.filters = {Filter{"n", FilterOp::Equal, 1}};
+    QueryRecorder recorder;
+    auto registration = store->listenQuery(ones, recorder.callback());
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastIds() == QStringList{"read"} && !recorder.snapshots.last().metadata.fromCache; },
+                          kServerWaitMs));
+    serverCommit({setN("owners/read", 2)});
+    ASSERT_TRUE(waitUntil([&] { return recorder.lastIds().isEmpty(); }, kServerWaitMs));
+    cut();
+    ASSERT_TRUE(waitUntil([&] { return !store->isConnected(); }, kServerWaitMs));
+    EXPECT_EQ(runTask(store->getDocument("owners/read"), kServerWaitMs).value().error.code, ErrorCode::Unavailable);
+}
+
+// A Commit the broken link ate leaves the batch waiting out its back-off (ten minutes here). When
+// a call reaches the server again, the queue goes out at once instead.
+TEST_F(RelayTest, QueuedWritesGoOutAsSoonAsTheServerAnswersAgain)
+{
+    struct Case {
+        const char* name;
+        bool listening;  // the Listen stream reconnects; otherwise a read answers
+    };
+    CloudStore::Options slow = fastOptions();
+    slow.retryInitialMs = 10 * 60 * 1000;
+    slow.retryMaxMs = slow.retryInitialMs;
+    int index = 0;
+    for (const Case& c : {Case{"the Listen stream answers", true}, Case{"a read answers", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("items/sale%1").arg(index);
+        auto store = openStore(QStringLiteral("backoff-%1").arg(index++), relayHost(), slow);
+        DocumentRecorder recorder;
+        ListenerRegistration registration;
+        if (c.listening) {
+            registration = store->listenDocument("items/watched", recorder.callback());
+            ASSERT_TRUE(waitUntil([&] { return !recorder.snapshots.isEmpty() && !recorder.snapshots.last().metadata.fromCache; },
+                                  kServerWaitMs));
+        } else {
+            ASSERT_FALSE(runTask(store->getDocument("items/watched"), kServerWaitMs).value().value.metadata.fromCache);
+        }
+
+        relay_->setSwallowing(true);
+        QCoro::Task<Error> write = store->commit({setN(path, 1)});
+        cut();
+        relay_->setSwallowing(false);
+        ASSERT_TRUE(waitUntil([&] { return !store->isConnected() && !store->remoteClient().isOnline(); }, kServerWaitMs));
+        testsupport::drainEvents();
+        ASSERT_EQ(store->pendingBatchCount(), 1);
+
+        restore();
+        if (!c.listening) {
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const auto answered = runTask(store->getDocument("items/watched"), kServerWaitMs);
+                    return answered && answered->ok() && !answered->value.metadata.fromCache;
+                },
+                kServerWaitMs));
+        }
+        EXPECT_TRUE(waitUntil([&] { return store->pendingBatchCount() == 0; }, kServerWaitMs));
+        const std::optional<Error> answer = runTask(std::move(write), kServerWaitMs);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_TRUE(answer->ok()) << answer->toString().toStdString();
+        EXPECT_EQ(serverDocument(path).value_or(Document{}).value("n").toLongLong(), 1);
+    }
 }
 
 // The write waits offline, so that its local effect can be seen before the server refuses it.

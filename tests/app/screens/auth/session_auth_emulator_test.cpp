@@ -1,6 +1,10 @@
-// The sign-in flows with Firebase Authentication (the Auth emulator) and the embedded store.
+// The sign-in flows with Firebase Authentication (the Auth emulator) and the embedded store, or
+// the cloud store on the Firestore emulator.
+#include "app/data/serializers.h"
+#include "app/services/auth_service.h"
 #include "cloud/auth/cloud_auth_backend.h"
 #include "tests/app/screens/auth/session_fixture.h"
+#include "tests/support/emulator_cloud_store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +122,96 @@ TEST_F(SessionWithAuthEmulator, RegisteringTheSameEMailTwiceIsRefused)
     EXPECT_FALSE(run(state->registerCafe("Второе", "owner@cafe.uz", "Имя", "secret2", "4321")));
     EXPECT_EQ(state->authError, "E-mail уже зарегистрирован");
     EXPECT_FALSE(state->authBusy);
+}
+
+// The cloud store on the Firestore emulator, reached through a relay that a test can cut, as
+// the register reaches Cloud Firestore.
+class CloudSessionWithAuthEmulator : public SessionWithAuthEmulator {
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("FIRESTORE_EMULATOR_HOST"))
+            GTEST_SKIP() << "FIRESTORE_EMULATOR_HOST is not set (scripts/emulators/firestore.sh starts the emulator)";
+        SessionWithAuthEmulator::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        projectId = testsupport::freshEmulatorProject(QStringLiteral("session"));
+        relay = testsupport::relayToFirestoreEmulator();
+        ASSERT_TRUE(relay);
+        relayPort = relay->port();
+    }
+
+    void TearDown() override
+    {
+        state.reset();
+        cloudStore.reset();
+        SessionWithAuthEmulator::TearDown();
+    }
+
+    std::unique_ptr<firestore::CloudStore> openCloudStore()
+    {
+        return testsupport::openEmulatorCloudStore(dir.filePath(QStringLiteral("cloud_cache.db")), projectId,
+                                                   QStringLiteral("127.0.0.1:%1").arg(relayPort));
+    }
+
+    void put(const QString& path, const QVariantMap& data)
+    {
+        auto written = testsupport::runTask(firestore::Firestore(cloudStore.get()).document(path).set(data), 15000);
+        ASSERT_TRUE(written.has_value() && written->ok()) << path.toStdString();
+    }
+
+    QString projectId;
+    std::unique_ptr<TcpForwarder> relay;
+    quint16 relayPort = 0;
+    std::unique_ptr<firestore::CloudStore> cloudStore;
+};
+
+// A cashier signed in by login and venue code; the register is killed and started again while the
+// server cannot be reached: it binds the venue from its cache, as the owner's does.
+TEST_F(CloudSessionWithAuthEmulator, AStaffRegisterRestartsFromItsCacheWhileTheServerIsUnreachable)
+{
+    const QString venue = QStringLiteral("venue1");
+    cloudStore = openCloudStore();
+    ASSERT_TRUE(cloudStore);
+    const auto account = run(cloud->createUserWithEmailAndPassword(AuthService::employeeEmail("kassir", venue), "secret1"));
+    ASSERT_TRUE(account.ok() && account.value.user);
+    const QString uid = account.value.user->uid;
+    cloud->signOut();
+    Employee cashier;
+    cashier.id = 2;
+    cashier.name = QStringLiteral("Кассир");
+    cashier.role = QStringLiteral("Кассир");
+    cashier.login = QStringLiteral("kassir");
+    cashier.uid = uid;
+    cashier.active = true;
+    put("cafes/" + venue, {{"name", "Кофейня"}, {"ownerUid", "someone-else"}, {"code", "123456"}});
+    put("cafeCodes/123456", {{"cafeId", venue}});
+    put("cafes/" + venue + "/employees/" + uid, employeeToMap(cashier));
+
+    state = makeState(cloud.get(), cloudStore.get());
+    EXPECT_EQ(run(state->loginByStaffCode("kassir", "123456", "secret1")), std::optional<QString>("Кассир"))
+        << state->authError.value_or("").toStdString();
+    ASSERT_EQ(state->cafeId, venue);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cloudStore->pendingBatchCount() == 0; }, 15000));
+
+    // Killed, and started again during an outage.
+    state.reset();
+    cloudStore.reset();
+    cloud.reset();
+    relay->close();
+    cloudStore = openCloudStore();
+    cloud = startCloudAuth();
+    state = makeState(cloud.get(), cloudStore.get());
+    finish(state->restoreSession());
+    EXPECT_FALSE(state->authError) << state->authError->toStdString();
+    EXPECT_EQ(state->cafeId, venue);
+    EXPECT_TRUE(state->isFirestore());
+    ASSERT_TRUE(state->currentEmployee);
+    EXPECT_EQ(state->currentEmployee->name, "Кассир");
+    EXPECT_EQ(state->cafeInfo.value("name").toString(), "Кофейня");
+    const auto code = run(state->repo().cafeIdByCode("123456"));
+    EXPECT_TRUE(code.ok()) << code.error.toString().toStdString();
+    EXPECT_EQ(code.value, std::optional<QString>(venue));
 }
 
 }  // namespace

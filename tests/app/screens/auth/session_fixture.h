@@ -184,11 +184,12 @@ public:
                                                      EmbeddedAuthBackend::sessionFile(dir.path()));
     }
 
-    // A state as the program makes one at start-up, over the same store, accounts and preferences.
-    std::unique_ptr<AppState> makeState(AuthBackend* auth = nullptr)
+    // A state as the program makes one at start-up, over the same store (or `documents`), accounts
+    // and preferences.
+    std::unique_ptr<AppState> makeState(AuthBackend* auth = nullptr, firestore::DocumentStore* documents = nullptr)
     {
         PlatformServices services;
-        services.documents = store.get();
+        services.documents = documents ? documents : store.get();
         services.auth = auth ? auth : accounts.get();
         auto made = std::make_unique<AppState>(services);
         made->repo().setFirstSnapshotTimeout(std::chrono::milliseconds(3000));
