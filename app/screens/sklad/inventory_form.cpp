@@ -2,7 +2,6 @@
 
 #include "app/screens/sklad/inventory_figures.h"
 #include "app/screens/sklad/sklad_parts.h"
-#include "app/screens/sklad/stock_numbers.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
 #include "app/widgets/app_sheet.h"
@@ -61,8 +60,8 @@ void refresh(InventoryDraft& d, const AppState& app)
 
 void save(const std::shared_ptr<InventoryDraft>& d, AppState& app, QWidget* sheet, QPointer<QWidget> caller, bool post)
 {
-    if (const auto name = nonFiniteCount(app.ingredients, d->counts)) {
-        showToast(sheet, QStringLiteral("Количество «%1»: введите число").arg(*name), ToastStyle::danger());
+    if (const auto error = inventoryCountError(app.ingredients, d->counts)) {
+        showToast(sheet, *error, ToastStyle::danger());
         return;
     }
     // The worth of the differences against the stock before posting.
@@ -71,7 +70,7 @@ void save(const std::shared_ptr<InventoryDraft>& d, AppState& app, QWidget* shee
     if (post) {
         QList<IngredientQty> counted;
         for (const Ingredient& ingredient : app.ingredients)
-            if (const std::optional<double> count = countedQuantity(d->counts.value(ingredient.id), ingredient.stock))
+            if (const std::optional<double> count = countedQuantity(d->counts.value(ingredient.id)))
                 counted.append({ingredient, *count});
         app.postStockCount(counted);
     }

@@ -57,7 +57,7 @@ TEST_F(SkladFixture, SupplyWithPartialPaymentRaisesStockChargesTheAccountAndBook
     // A negative price is refused with the field's error and nothing is saved.
     type(form, "price_1", "-4000");
     ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
-    EXPECT_EQ(toastText(), QStringLiteral("Цена «Лук репчатый»: введите сумму не меньше 0"));
+    EXPECT_EQ(toastText(), QStringLiteral("Цена «Лук репчатый»: введите число не меньше 0"));
     EXPECT_TRUE(state->supplies.isEmpty());
     type(form, "price_1", "4000");
 
@@ -140,7 +140,7 @@ TEST_F(SkladFixture, InventoryWithAShortagePostsTheCountsAndADraftComesBackWithT
     EXPECT_EQ(form->findChild<QLineEdit*>("count_1")->text(), QStringLiteral("8,5"));
     type(form, "count_2", "inf");
     ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
-    EXPECT_EQ(toastText(), QStringLiteral("Количество «Лук репчатый»: введите число"));
+    EXPECT_EQ(toastText(), QStringLiteral("Факт «Лук репчатый»: введите число"));
     type(form, "count_2", "");
     ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
     EXPECT_EQ(toastText(), QStringLiteral("Инвентаризация проведена — остатки скорректированы"));
@@ -227,4 +227,54 @@ TEST_F(SkladFixture, NewGoodsWithoutCategoriesAndANewStorage)
     ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
     EXPECT_EQ(toastText(), QStringLiteral("Склад «Бар» добавлен"));
     EXPECT_TRUE(state->storageNames().contains(QStringLiteral("Бар")));
+}
+
+TEST_F(SkladFixture, StockFormsRefuseANumberThatIsNotOneWithTheFieldsErrorAndSaveNothing)
+{
+    ASSERT_TRUE(tap(page, QStringLiteral("＋")));
+    ASSERT_TRUE(tap(sheet(), QStringLiteral("Ингредиент")));
+    ModalRoute* form = sheet();
+    ASSERT_NE(form, nullptr);
+    typeField(form, "itemName", "Нут");
+    const struct {
+        const char* field;
+        const char* text;
+        QString error;
+    } cases[] = {
+        {"itemQty", "-5", QStringLiteral("Количество: введите число не меньше 0")},
+        {"itemPrice", "abc6000", QStringLiteral("Закупка: введите число")},
+        {"itemLimit", "1e999", QStringLiteral("Лимит: введите число")},
+        {"itemQty", "inf", QStringLiteral("Количество: введите число")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        typeField(form, "itemQty", "2,5");
+        typeField(form, "itemPrice", "1 500");
+        typeField(form, "itemLimit", "");
+        typeField(form, c.field, c.text);
+        ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
+        EXPECT_EQ(toastText(), c.error);
+        EXPECT_EQ(sheet(), form);
+        EXPECT_EQ(state->ingredients.size(), 3);
+        EXPECT_TRUE(state->supplies.isEmpty());
+    }
+    // Grouped digits and a decimal comma are what they say.
+    typeField(form, "itemQty", "2,5");
+    ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
+    settle();
+    ASSERT_EQ(state->ingredients.size(), 4);
+    EXPECT_DOUBLE_EQ(state->ingredients.last().stock, 2.5);
+    EXPECT_EQ(state->ingredients.last().costPerUnit, 1500);
+
+    ASSERT_TRUE(tap(page, QStringLiteral("Списания")));
+    ASSERT_TRUE(tap(page, QStringLiteral("＋")));
+    form = sheet();
+    ASSERT_NE(form, nullptr);
+    for (const char* text : {"abc", "-5", "nan"}) {
+        typeField(form, "writeOffQty", text);
+        ASSERT_TRUE(tap(form, QStringLiteral("Списать")));
+        EXPECT_EQ(toastText(), QStringLiteral("Введите количество")) << text;
+    }
+    EXPECT_DOUBLE_EQ(ingredient(1).stock, 10.0);
+    EXPECT_TRUE(state->wastes.isEmpty());
 }
