@@ -2,7 +2,7 @@
 
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
-#include "app/utils/number_readers.h"
+#include "app/utils/typed_number.h"
 
 #include <QLocale>
 #include <cmath>
@@ -214,10 +214,18 @@ bool barcodeTaken(const QList<Product>& products, const QString& barcode, std::o
 }
 
 namespace {
+
+// A recipe amount: grams, millilitres or pieces, a fraction allowed, never below 0.
+TypedNumber readAmount(const QString& text, const QString& caption = {})
+{
+    return readNumberField(text, {.caption = caption, .fraction = true});
+}
+
 double typedAmount(const QString& text)
 {
-    return readReal(text).value_or(0);
+    return readAmount(text).orZero();
 }
+
 }  // namespace
 
 qint64 rowCost(const RecipeRowInput& row, const QList<Ingredient>& ingredients)
@@ -238,7 +246,8 @@ BuiltRecipe buildRecipe(const QList<RecipeRowInput>& rows, const QList<Ingredien
         RecipeItem item;
         item.ingredientId = row.ingredientId;
         item.brutto = brutto;
-        item.netto = readReal(row.netto).value_or(brutto);
+        const TypedNumber netto = readAmount(row.netto);
+        item.netto = netto.isNumber() ? netto.value : brutto;
         built.items.append(item);
         built.cost = saturatingAdd(built.cost, rowCost(row, ingredients));
     }
@@ -251,6 +260,18 @@ double typedYield(const QList<RecipeRowInput>& rows)
     for (const RecipeRowInput& row : rows)
         nettos.append(typedAmount(row.netto));
     return yieldOf(nettos);
+}
+
+std::optional<QString> recipeRowsError(const QList<RecipeRowInput>& rows, const QList<Ingredient>& ingredients)
+{
+    for (const RecipeRowInput& row : rows) {
+        const QString name = ingredientLabel(ingredients, row.ingredientId);
+        const auto error = firstFieldError({readAmount(row.brutto, QStringLiteral("Брутто «%1»").arg(name)),
+                                            readAmount(row.netto, QStringLiteral("Нетто «%1»").arg(name))});
+        if (error)
+            return error;
+    }
+    return std::nullopt;
 }
 
 }  // namespace menu

@@ -123,4 +123,8 @@ BuiltRecipe buildRecipe(const QList<RecipeRowInput>& rows, const QList<Ingredien
 // The yield the form shows: the netto texts summed (unreadable = 0), one decimal.
 double typedYield(const QList<RecipeRowInput>& rows);
 
+// The error of the first brutto or netto, in row order, that is not a number of at least 0
+// ("Брутто «Рис»: введите число"); none when every amount reads or is empty.
+std::optional<QString> recipeRowsError(const QList<RecipeRowInput>& rows, const QList<Ingredient>& ingredients);
+
 }  // namespace menu
