@@ -2,6 +2,7 @@
 
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
+#include "app/utils/plural.h"
 #include "app/utils/typed_number.h"
 
 #include <QLocale>
@@ -131,6 +132,55 @@ int productCountIn(const QList<Product>& products, qint64 categoryId)
     for (const Product& p : products)
         count += p.categoryId == categoryId ? 1 : 0;
     return count;
+}
+
+namespace {
+
+// «Плов», «Лагман», «Манты» и ещё 2
+QString fewNames(const QStringList& names)
+{
+    constexpr int kShown = 3;
+    QStringList quoted;
+    for (const QString& name : names.mid(0, kShown))
+        quoted.append(QStringLiteral("«") + name + QStringLiteral("»"));
+    QString text = quoted.join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(" и ещё ") + QString::number(names.size() - kShown);
+    return text;
+}
+
+}  // namespace
+
+QString deleteIngredientText(const Ingredient& ingredient, const QList<Product>& products)
+{
+    QStringList users;
+    for (const Product& p : products)
+        if (p.recipe && std::any_of(p.recipe->begin(), p.recipe->end(),
+                                    [&ingredient](const RecipeItem& item) { return item.ingredientId == ingredient.id; }))
+            users.append(p.name);
+    QString text = QStringLiteral("«") + ingredient.name + QStringLiteral("» будет удалён. Действие необратимо.");
+    if (!users.isEmpty())
+        text += QStringLiteral(" Он входит в ") + QString::number(users.size()) + QLatin1Char(' ')
+                + ruPlural(users.size(), QStringLiteral("тех. карту"), QStringLiteral("тех. карты"), QStringLiteral("тех. карт"))
+                + QStringLiteral(": ") + fewNames(users)
+                + (users.size() == 1 ? QStringLiteral(". Её") : QStringLiteral(". Их"))
+                + QStringLiteral(" себестоимость не пересчитается, а продажи перестанут списывать его со склада.");
+    return text;
+}
+
+QString deleteCategoryText(const Category& category, const QList<Product>& products)
+{
+    QStringList inside;
+    for (const Product& p : products)
+        if (p.categoryId == category.id)
+            inside.append(p.name);
+    QString text = QStringLiteral("«") + category.name + QStringLiteral("» будет удалена. Действие необратимо.");
+    if (!inside.isEmpty())
+        text += QStringLiteral(" В ней ") + QString::number(inside.size()) + QLatin1Char(' ')
+                + ruPlural(inside.size(), QStringLiteral("позиция"), QStringLiteral("позиции"), QStringLiteral("позиций"))
+                + QStringLiteral(": ") + fewNames(inside)
+                + (inside.size() == 1 ? QStringLiteral(". Она останется без категории.") : QStringLiteral(". Они останутся без категории."));
+    return text;
 }
 
 bool isLow(const Ingredient& ingredient)

@@ -85,6 +85,11 @@ struct LowStockNotice {
 };
 std::optional<LowStockNotice> firstLowStockNotice(const QList<Ingredient>& ingredients);
 
+// The confirmations of deleting an ingredient or a category: what goes, and what still uses it
+// (how many tech cards or products, the first few named), so nobody deletes it unawares.
+QString deleteIngredientText(const Ingredient& ingredient, const QList<Product>& products);
+QString deleteCategoryText(const Category& category, const QList<Product>& products);
+
 // --- Editors --------------------------------------------------------------------------------------
 
 // The opening stock of a new ingredient booked as a goods receipt. `today` is "дд.мм".
