@@ -27,7 +27,8 @@ struct InventoryDraft {
     std::optional<qint64> id;  // a continued draft keeps its id
     QString storage;
     InventoryCounts counts;
-    QHash<qint64, QPointer<QLabel>> differences;
+    QList<qint64> drawnIds;  // the ingredients the rows were drawn for
+    QHash<qint64, QPointer<QLabel>> books, differences;
     QPointer<QLabel> total;
 };
 
@@ -49,11 +50,16 @@ void styleTotal(QLabel* label, qint64 result)
     AppTheme::applyStyle(label, AppTheme::sans({.size = 13.5, .weight = 700, .color = AppTheme::color(colour)}));
 }
 
+// The book stock, the differences and the total from the stock as it is now, so a sale made
+// while counting moves them together.
 void refresh(InventoryDraft& d, const AppState& app)
 {
-    for (const Ingredient& i : app.ingredients)
+    for (const Ingredient& i : app.ingredients) {
+        if (QLabel* label = d.books.value(i.id))
+            label->setText(qty(i.stock));
         if (QLabel* label = d.differences.value(i.id))
             styleDifference(label, inventoryDifference(d.counts.value(i.id), i.stock));
+    }
     if (d.total)
         styleTotal(d.total, inventoryResult(app.ingredients, d.counts));
 }
@@ -95,12 +101,14 @@ QWidget* countRow(const std::shared_ptr<InventoryDraft>& d, AppState& app, const
     name->setMinimumWidth(20);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(name, 1);
+    const qint64 id = ingredient.id;
     auto* book = new AppLabel(qty(ingredient.stock), AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::muted)}));
+    book->setObjectName(QStringLiteral("book_%1").arg(id));
     book->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     book->setFixedWidth(48);
+    d->books.insert(id, book);
     line->addWidget(book);
     line->addSpacing(6);
-    const qint64 id = ingredient.id;
     auto* field = numberCell(d->counts.value(id), [d, &app, id](const QString& text) {
         d->counts.insert(id, text);
         refresh(*d, app);
@@ -121,7 +129,11 @@ QWidget* countRow(const std::shared_ptr<InventoryDraft>& d, AppState& app, const
 void buildForm(QVBoxLayout* column, const std::shared_ptr<InventoryDraft>& d, AppState& app, RedrawingContent* content,
                QPointer<QWidget> caller)
 {
+    d->books.clear();
     d->differences.clear();
+    d->drawnIds.clear();
+    for (const Ingredient& ingredient : app.ingredients)
+        d->drawnIds.append(ingredient.id);
     auto* storage = new Dropdown(app.storageNames(), d->storage, [d, content](const QString& pick) {
         d->storage = pick;
         content->requestRedraw();
@@ -267,5 +279,16 @@ void showInventoryForm(QWidget* context, AppState& app, const std::optional<QVar
     *self = content;
     content->setObjectName(QStringLiteral("inventoryForm"));
     content->redraw();
+    // The stock changes while counting (a sale, a supply): the figures follow it; the rows are
+    // drawn anew only when ingredients come or go, so a field being typed in keeps its focus.
+    QObject::connect(&app, &AppState::changed, content, [d, &app, content] {
+        QList<qint64> ids;
+        for (const Ingredient& ingredient : app.ingredients)
+            ids.append(ingredient.id);
+        if (ids != d->drawnIds)
+            content->requestRedraw();
+        else
+            refresh(*d, app);
+    });
     showAppSheet(context, title, content);
 }

@@ -278,3 +278,43 @@ TEST_F(SkladFixture, StockFormsRefuseANumberThatIsNotOneWithTheFieldsErrorAndSav
     EXPECT_DOUBLE_EQ(ingredient(1).stock, 10.0);
     EXPECT_TRUE(state->wastes.isEmpty());
 }
+
+TEST_F(SkladFixture, InventoryRefusesANegativeCountPostsTheStockChangeAtCostAndFollowsALiveSale)
+{
+    ASSERT_TRUE(tap(page, QStringLiteral("Инвентаризации")));
+    ASSERT_TRUE(tap(page, QStringLiteral("＋")));
+    ModalRoute* form = sheet();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(labelText(form, "book_1"), QStringLiteral("10"));
+
+    // Another register sells 1 kg while the count goes on: the book stock and the difference move together.
+    type(form, "count_1", "8");
+    EXPECT_EQ(labelText(form, "difference_1"), QStringLiteral("\u22122"));
+    runToEnd([](AppState& s) -> QCoro::Task<void> { co_await s.repo().adjustIngredientStock(1, -1); }(*state));
+    settle();
+    ASSERT_DOUBLE_EQ(ingredient(1).stock, 9.0);
+    EXPECT_EQ(labelText(form, "book_1"), QStringLiteral("9"));
+    EXPECT_EQ(labelText(form, "difference_1"), QStringLiteral("\u22121"));
+    EXPECT_EQ(labelText(form, "inventoryTotal"), QStringLiteral("Недостача 1 500\u00A0сум"));
+
+    for (const char* bad : {"-2", "abc", "1e999"}) {
+        type(form, "count_1", bad);
+        ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
+        EXPECT_EQ(sheet(), form) << bad;
+        EXPECT_TRUE(state->inventories.isEmpty()) << bad;
+    }
+    EXPECT_EQ(toastText(), QStringLiteral("Факт «Рис лазер»: введите число"));
+    type(form, "count_1", "-2");
+    ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
+    EXPECT_EQ(toastText(), QStringLiteral("Факт «Рис лазер»: введите число не меньше 0"));
+    EXPECT_DOUBLE_EQ(ingredient(1).stock, 9.0);
+
+    // Counted empty: the result is the stock change (9 → 0) at cost.
+    type(form, "count_1", "0");
+    ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
+    settle();
+    EXPECT_DOUBLE_EQ(venueDoc("ingredients/1").value("stock").toDouble(), 0.0);
+    const auto inventories = venueCollection("inventories");
+    ASSERT_EQ(inventories.size(), 1);
+    EXPECT_EQ(inventories.first().value("result").toLongLong(), (0 - 9) * 1500);
+}
