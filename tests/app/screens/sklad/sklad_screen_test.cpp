@@ -54,12 +54,26 @@ TEST_F(SkladFixture, SupplyWithPartialPaymentRaisesStockChargesTheAccountAndBook
     EXPECT_EQ(form->findChild<StatusBadge*>("supplyBadge")->label(), QStringLiteral("Долг 30 000"));
     shot("supply_form");
 
-    // A negative price is refused with the field's error and nothing is saved.
-    type(form, "price_1", "-4000");
-    ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
-    EXPECT_EQ(toastText(), QStringLiteral("Цена «Лук репчатый»: введите число не меньше 0"));
-    EXPECT_TRUE(state->supplies.isEmpty());
+    // A number that is not one is refused with the field's error and nothing is saved.
+    const struct {
+        const char* field;
+        const char* text;
+        QString error;
+    } bad[] = {
+        {"price_1", "-4000", QStringLiteral("Цена «Лук репчатый»: введите число не меньше 0")},
+        {"price_1", "abc4000", QStringLiteral("Цена «Лук репчатый»: введите число")},
+        {"pay_0", "1e999", QStringLiteral("Сумма платежа: введите число")},
+    };
+    for (const auto& c : bad) {
+        type(form, "price_1", "4000");
+        type(form, "pay_0", "20000");
+        type(form, c.field, c.text);
+        ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
+        EXPECT_EQ(toastText(), c.error);
+        EXPECT_TRUE(state->supplies.isEmpty());
+    }
     type(form, "price_1", "4000");
+    type(form, "pay_0", "20000");
 
     ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
     EXPECT_EQ(toastText(), QStringLiteral("Поставка №1 сохранена — остатки увеличены"));
