@@ -152,6 +152,7 @@ TEST_F(MenuScreenTest, DeletingAnIngredientOrACategoryInUseNamesWhatUsesIt)
     EXPECT_TRUE(sheetTexts().contains("«Рис» будет удалён. Действие необратимо. Он входит в 1 тех. карту: «Плов». Её "
                                       "себестоимость не пересчитается, а продажи перестанут списывать его со склада."))
         << sheetTexts().join(" | ").toStdString();
+    screenshot("delete_ingredient_in_use");
     ASSERT_TRUE(tap("Удалить"));  // the user can still delete
     settle();
     EXPECT_EQ(toastText(), "Ингредиент удалён");
