@@ -4,7 +4,8 @@
 // decimal point are both accepted where a fraction is allowed, blanks around the text are
 // ignored, and a text that is not a number, or a number that is not finite or does not fit,
 // reads as none. A caller decides what none means (0 for a new record, the previous value of an
-// edited one, or the field's error).
+// edited one, or the field's error). A form's fields read through typed_number.h, which gives
+// the field's error in Russian as well.
 
 #include <QString>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "app/theme.h"
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
+#include "app/utils/typed_number.h"
 
 #include <QHash>
 #include <limits>
@@ -224,20 +225,10 @@ qint64 magnitude(qint64 value)
 
 std::optional<qint64> readTxAmount(const QString& text)
 {
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isSpace())
-            continue;
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        digits.append(c);
-    }
-    if (digits.isEmpty() || digits.size() > 18)
+    const TypedNumber amount = readNumberField(text, {.caption = QStringLiteral("Сумма")});
+    if (!amount.isNumber() || amount.whole <= 0 || amount.whole > kLargestSafeInteger)
         return std::nullopt;
-    const qint64 amount = digits.toLongLong();
-    if (amount <= 0 || amount > kLargestSafeInteger)
-        return std::nullopt;
-    return amount;
+    return amount.whole;
 }
 
 }  // namespace finance

@@ -101,8 +101,9 @@ ToneText signedNet(qint64 value);
 // A magnitude that never overflows (the most negative number gives the largest).
 qint64 magnitude(qint64 value);
 
-// The amount typed into the add-transaction sheet: every blank removed, a whole number above 0
-// that every register holds exactly; none for anything else (empty, a fraction, a sign).
+// The amount typed into the add-transaction sheet, read as every form reads a sum (grouped digits
+// allowed): a whole number above 0 that every register holds exactly; none for anything else
+// (empty, letters, a fraction, a minus sign).
 std::optional<qint64> readTxAmount(const QString& text);
 
 }  // namespace finance

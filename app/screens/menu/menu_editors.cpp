@@ -5,7 +5,7 @@
 #include "app/state/app_state.h"
 #include "app/theme.h"
 #include "app/utils/format.h"
-#include "app/utils/number_readers.h"
+#include "app/utils/typed_number.h"
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/chips.h"
 #include "app/widgets/dropdown.h"
@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <cmath>
 #include <memory>
 
 const QList<qint64>& categoryPalette()
@@ -88,18 +87,6 @@ private:
     bool chosen_;
 };
 
-// A number typed as "inf", "nan" or beyond the range of a double: never a stock or a price.
-bool notFinite(const QString& text)
-{
-    QString t = text.trimmed().toLower();
-    t.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F)).replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok && !std::isfinite(value);
-}
-
 }  // namespace
 
 void showIngredientEditor(QWidget* screen, AppState& app, std::optional<qint64> existingId)
@@ -131,17 +118,18 @@ void showIngredientEditor(QWidget* screen, AppState& app, std::optional<qint64> 
         const QString name = values->name.trimmed();
         if (name.isEmpty())
             return refuse(sheet, QStringLiteral("Введите название"));
-        for (const auto& [text, caption] : {std::pair{values->quantity, QStringLiteral("Количество")},
-                                            std::pair{values->price, QStringLiteral("Цена за ед.")},
-                                            std::pair{values->limit, QStringLiteral("Лимит")}})
-            if (notFinite(text))
-                return refuse(sheet, caption + QStringLiteral(": введите число"));
+        const TypedNumber quantity = readNumberField(values->quantity, {.caption = QStringLiteral("Количество"), .fraction = true});
+        const TypedNumber price = readNumberField(values->price, {.caption = QStringLiteral("Цена за ед.")});
+        const TypedNumber limit = readNumberField(values->limit, {.caption = QStringLiteral("Лимит"), .fraction = true});
+        if (const auto error = firstFieldError({quantity, price, limit}))
+            return refuse(sheet, *error);
         if (existing) {
             Ingredient edited = *existing;
             edited.name = name;
             edited.unit = values->unit;
-            edited.costPerUnit = readWhole(values->price).value_or(existing->costPerUnit);
-            edited.limit = readReal(values->limit).value_or(existing->limit);
+            // A field left empty keeps what the ingredient had.
+            edited.costPerUnit = price.isNumber() ? price.whole : existing->costPerUnit;
+            edited.limit = limit.isNumber() ? limit.value : existing->limit;
             const bool stored = app.updateIngredientDetails(edited);
             ModalRoute::closeFrom(sheet);
             if (screenGuard)
@@ -150,20 +138,18 @@ void showIngredientEditor(QWidget* screen, AppState& app, std::optional<qint64> 
                           stored ? ToastStyle::success() : ToastStyle::danger());
             return;
         }
-        const double quantity = readReal(values->quantity).value_or(0);
-        const qint64 price = readWhole(values->price).value_or(0);
         Ingredient created;
         created.id = app.newIngredientId();
         created.name = name;
         created.unit = values->unit;
-        created.stock = quantity;
-        created.costPerUnit = price;
-        created.limit = readReal(values->limit).value_or(0);
+        created.stock = quantity.orZero();
+        created.costPerUnit = price.wholeOrZero();
+        created.limit = limit.orZero();
         app.addIngredient(created);
         QString message = QStringLiteral("Ингредиент сохранён");
-        if (quantity > 0) {
+        if (created.stock > 0) {
             const Supply supply = menu::openingSupply(app.newSupplyId(), app.now().date().toString(QStringLiteral("dd.MM")),
-                                                      values->storage, name, quantity, price);
+                                                      values->storage, name, created.stock, created.costPerUnit);
             app.addSupplyRaw(supply);
             message += QStringLiteral(" — создана поставка №") + QString::number(supply.id);
         }

@@ -2,7 +2,8 @@
 
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
-#include "app/utils/number_readers.h"
+#include "app/utils/plural.h"
+#include "app/utils/typed_number.h"
 
 #include <QLocale>
 #include <cmath>
@@ -133,6 +134,55 @@ int productCountIn(const QList<Product>& products, qint64 categoryId)
     return count;
 }
 
+namespace {
+
+// «Плов», «Лагман», «Манты» и ещё 2
+QString fewNames(const QStringList& names)
+{
+    constexpr int kShown = 3;
+    QStringList quoted;
+    for (const QString& name : names.mid(0, kShown))
+        quoted.append(QStringLiteral("«") + name + QStringLiteral("»"));
+    QString text = quoted.join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(" и ещё ") + QString::number(names.size() - kShown);
+    return text;
+}
+
+}  // namespace
+
+QString deleteIngredientText(const Ingredient& ingredient, const QList<Product>& products)
+{
+    QStringList users;
+    for (const Product& p : products)
+        if (p.recipe && std::any_of(p.recipe->begin(), p.recipe->end(),
+                                    [&ingredient](const RecipeItem& item) { return item.ingredientId == ingredient.id; }))
+            users.append(p.name);
+    QString text = QStringLiteral("«") + ingredient.name + QStringLiteral("» будет удалён. Действие необратимо.");
+    if (!users.isEmpty())
+        text += QStringLiteral(" Он входит в ") + QString::number(users.size()) + QLatin1Char(' ')
+                + ruPlural(users.size(), QStringLiteral("тех. карту"), QStringLiteral("тех. карты"), QStringLiteral("тех. карт"))
+                + QStringLiteral(": ") + fewNames(users)
+                + (users.size() == 1 ? QStringLiteral(". Её") : QStringLiteral(". Их"))
+                + QStringLiteral(" себестоимость не пересчитается, а продажи перестанут списывать его со склада.");
+    return text;
+}
+
+QString deleteCategoryText(const Category& category, const QList<Product>& products)
+{
+    QStringList inside;
+    for (const Product& p : products)
+        if (p.categoryId == category.id)
+            inside.append(p.name);
+    QString text = QStringLiteral("«") + category.name + QStringLiteral("» будет удалена. Действие необратимо.");
+    if (!inside.isEmpty())
+        text += QStringLiteral(" В ней ") + QString::number(inside.size()) + QLatin1Char(' ')
+                + ruPlural(inside.size(), QStringLiteral("позиция"), QStringLiteral("позиции"), QStringLiteral("позиций"))
+                + QStringLiteral(": ") + fewNames(inside)
+                + (inside.size() == 1 ? QStringLiteral(". Она останется без категории.") : QStringLiteral(". Они останутся без категории."));
+    return text;
+}
+
 bool isLow(const Ingredient& ingredient)
 {
     return ingredient.stock < ingredient.limit;
@@ -214,10 +264,18 @@ bool barcodeTaken(const QList<Product>& products, const QString& barcode, std::o
 }
 
 namespace {
+
+// A recipe amount: grams, millilitres or pieces, a fraction allowed, never below 0.
+TypedNumber readAmount(const QString& text, const QString& caption = {})
+{
+    return readNumberField(text, {.caption = caption, .fraction = true});
+}
+
 double typedAmount(const QString& text)
 {
-    return readReal(text).value_or(0);
+    return readAmount(text).orZero();
 }
+
 }  // namespace
 
 qint64 rowCost(const RecipeRowInput& row, const QList<Ingredient>& ingredients)
@@ -238,7 +296,8 @@ BuiltRecipe buildRecipe(const QList<RecipeRowInput>& rows, const QList<Ingredien
         RecipeItem item;
         item.ingredientId = row.ingredientId;
         item.brutto = brutto;
-        item.netto = readReal(row.netto).value_or(brutto);
+        const TypedNumber netto = readAmount(row.netto);
+        item.netto = netto.isNumber() ? netto.value : brutto;
         built.items.append(item);
         built.cost = saturatingAdd(built.cost, rowCost(row, ingredients));
     }
@@ -251,6 +310,18 @@ double typedYield(const QList<RecipeRowInput>& rows)
     for (const RecipeRowInput& row : rows)
         nettos.append(typedAmount(row.netto));
     return yieldOf(nettos);
+}
+
+std::optional<QString> recipeRowsError(const QList<RecipeRowInput>& rows, const QList<Ingredient>& ingredients)
+{
+    for (const RecipeRowInput& row : rows) {
+        const QString name = ingredientLabel(ingredients, row.ingredientId);
+        const auto error = firstFieldError({readAmount(row.brutto, QStringLiteral("Брутто «%1»").arg(name)),
+                                            readAmount(row.netto, QStringLiteral("Нетто «%1»").arg(name))});
+        if (error)
+            return error;
+    }
+    return std::nullopt;
 }
 
 }  // namespace menu

@@ -85,6 +85,11 @@ struct LowStockNotice {
 };
 std::optional<LowStockNotice> firstLowStockNotice(const QList<Ingredient>& ingredients);
 
+// The confirmations of deleting an ingredient or a category: what goes, and what still uses it
+// (how many tech cards or products, the first few named), so nobody deletes it unawares.
+QString deleteIngredientText(const Ingredient& ingredient, const QList<Product>& products);
+QString deleteCategoryText(const Category& category, const QList<Product>& products);
+
 // --- Editors --------------------------------------------------------------------------------------
 
 // The opening stock of a new ingredient booked as a goods receipt. `today` is "дд.мм".
@@ -122,5 +127,9 @@ BuiltRecipe buildRecipe(const QList<RecipeRowInput>& rows, const QList<Ingredien
 
 // The yield the form shows: the netto texts summed (unreadable = 0), one decimal.
 double typedYield(const QList<RecipeRowInput>& rows);
+
+// The error of the first brutto or netto, in row order, that is not a number of at least 0
+// ("Брутто «Рис»: введите число"); none when every amount reads or is empty.
+std::optional<QString> recipeRowsError(const QList<RecipeRowInput>& rows, const QList<Ingredient>& ingredients);
 
 }  // namespace menu

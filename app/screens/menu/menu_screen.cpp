@@ -441,13 +441,12 @@ QWidget* MenuScreen::categoryRow(const Category& c)
                                           showToast(this, QStringLiteral("Категория уже удалена"), ToastStyle::danger());
                                       },
                                       AppTheme::color(AppTheme::muted)));
-    const QString name = c.name;
+    const Category category = c;
     actions->addWidget(new TextButton(QStringLiteral("Удалить"),
-                                      [this, id, name] {
+                                      [this, id, category] {
                                           QPointer<MenuScreen> self(this);
                                           showConfirmDialog(this, {.title = QStringLiteral("Удалить категорию?"),
-                                                                   .text = QStringLiteral("«") + name
-                                                                           + QStringLiteral("» будет удалена. Действие необратимо."),
+                                                                   .text = menu::deleteCategoryText(category, _app.products),
                                                                    .confirmLabel = QStringLiteral("Удалить"),
                                                                    .destructive = true})
                                               .then([self, id](const QVariant& answer) {
@@ -524,11 +523,11 @@ static void showActionSheet(QWidget* screen, const QString& title,
     showAppSheet(screen, title, content);
 }
 
-void MenuScreen::confirmDelete(const QString& title, const QString& name, std::function<void()> action)
+void MenuScreen::confirmDelete(const QString& title, const QString& text, std::function<void()> action)
 {
     QPointer<MenuScreen> self(this);
     showConfirmDialog(this, {.title = title,
-                             .text = QStringLiteral("«") + name + QStringLiteral("» будет удалён. Действие необратимо."),
+                             .text = text,
                              .confirmLabel = QStringLiteral("Удалить"),
                              .destructive = true})
         .then([self, action](const QVariant& answer) {
@@ -564,7 +563,9 @@ void MenuScreen::openProductActions(qint64 productId)
          {QStringLiteral("Удалить"), true, [self, product] {
               if (!self)
                   return;
-              self->confirmDelete(QStringLiteral("Удалить товар?"), product.name, [self, id = product.id] {
+              self->confirmDelete(QStringLiteral("Удалить товар?"),
+                                  QStringLiteral("«") + product.name + QStringLiteral("» будет удалён. Действие необратимо."),
+                                  [self, id = product.id] {
                   self->_app.removeProduct(id);
                   showToast(self, QStringLiteral("Товар удалён"), ToastStyle::danger(Icons::deleteOutline));
               });
@@ -587,7 +588,8 @@ void MenuScreen::openIngredientActions(qint64 ingredientId)
                      {QStringLiteral("Удалить"), true, [self, ing] {
                           if (!self)
                               return;
-                          self->confirmDelete(QStringLiteral("Удалить ингредиент?"), ing.name, [self, id = ing.id] {
+                          self->confirmDelete(QStringLiteral("Удалить ингредиент?"),
+                                              menu::deleteIngredientText(ing, self->_app.products), [self, id = ing.id] {
                               self->_app.removeIngredient(id);
                               showToast(self, QStringLiteral("Ингредиент удалён"),
                                         ToastStyle::danger(Icons::deleteOutline));

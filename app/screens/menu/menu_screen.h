@@ -59,7 +59,8 @@ private:
     QWidget* ingredientRow(const Ingredient& ingredient);
     QWidget* categoryRow(const Category& category);
     QWidget* workshopRow(int index);
-    void confirmDelete(const QString& title, const QString& name, std::function<void()> action);
+    // Asks with `text`; on "Удалить" runs `action`.
+    void confirmDelete(const QString& title, const QString& text, std::function<void()> action);
 
     AppState& _app;
     QString _tab = QStringLiteral("items");

@@ -6,7 +6,7 @@
 #include "app/theme.h"
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
-#include "app/utils/number_readers.h"
+#include "app/utils/typed_number.h"
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/dropdown.h"
 #include "app/widgets/modal_route.h"
@@ -38,10 +38,26 @@ struct ProductValues {
     QPointer<AppLabel> profit;
 };
 
+// The three price fields; a markup below 0 is a price under the cost.
+TypedNumber typedCost(const ProductValues& v)
+{
+    return readNumberField(v.cost, {.caption = QStringLiteral("Себестоимость")});
+}
+
+TypedNumber typedMarkup(const ProductValues& v)
+{
+    return readNumberField(v.markup, {.caption = QStringLiteral("Наценка %"), .negative = true});
+}
+
+TypedNumber typedPrice(const ProductValues& v)
+{
+    return readNumberField(v.price, {.caption = QStringLiteral("Итого, сум")});
+}
+
 QString profitText(const ProductValues& v)
 {
-    const qint64 cost = readWhole(v.cost).value_or(0);
-    const qint64 price = readWhole(v.price).value_or(0);
+    const qint64 cost = typedCost(v).wholeOrZero();
+    const qint64 price = typedPrice(v).wholeOrZero();
     if (cost < 1 || price < 1)
         return QStringLiteral("Заполните себестоимость и наценку — итог посчитается сам");
     return QStringLiteral("Прибыль с единицы: ") + sum(saturatingSub(price, cost));
@@ -56,7 +72,7 @@ void showProfit(ProductValues& v)
 // Cost or markup typed: the price follows.
 void priceFollows(ProductValues& v)
 {
-    v.price = QString::number(menu::priceFromMarkup(readWhole(v.cost).value_or(0), readWhole(v.markup).value_or(0)));
+    v.price = QString::number(menu::priceFromMarkup(typedCost(v).wholeOrZero(), typedMarkup(v).wholeOrZero()));
     if (v.priceEdit)
         v.priceEdit->setText(v.price);
     showProfit(v);
@@ -65,9 +81,8 @@ void priceFollows(ProductValues& v)
 // Price typed: the markup follows.
 void markupFollows(ProductValues& v)
 {
-    const qint64 cost = readWhole(v.cost).value_or(0);
-    v.markup = cost == 0 ? QStringLiteral("0")
-                         : QString::number(menu::markupFromPrice(readWhole(v.price).value_or(0), cost));
+    const qint64 cost = typedCost(v).wholeOrZero();
+    v.markup = cost == 0 ? QStringLiteral("0") : QString::number(menu::markupFromPrice(typedPrice(v).wholeOrZero(), cost));
     if (v.markupEdit)
         v.markupEdit->setText(v.markup);
     showProfit(v);
@@ -100,6 +115,10 @@ void saveProduct(QPointer<QWidget> screen, AppState& app, const std::shared_ptr<
     const QString name = v->name.trimmed();
     if (name.isEmpty())
         return showToast(sheet, QStringLiteral("Введите название"), ToastStyle::danger());
+    const TypedNumber cost = typedCost(*v);
+    const TypedNumber price = typedPrice(*v);
+    if (const auto error = firstFieldError({cost, typedMarkup(*v), price}))
+        return showToast(sheet, *error, ToastStyle::danger());
     std::optional<QList<Modification>> mods;
     if (v->modsMode) {
         mods.emplace();
@@ -132,8 +151,8 @@ void saveProduct(QPointer<QWidget> screen, AppState& app, const std::shared_ptr<
         edited.workshop = workshop;
         edited.photo = v->emoji;
         edited.imagePath = imagePath;
-        edited.cost = readWhole(v->cost).value_or(current->cost);
-        edited.price = readWhole(v->price).value_or(current->price);
+        edited.cost = cost.isNumber() ? cost.whole : current->cost;
+        edited.price = price.isNumber() ? price.whole : current->price;
         edited.byWeight = v->byWeight;
         edited.noDiscount = v->noDiscount;
         edited.barcode = barcode;
@@ -146,8 +165,8 @@ void saveProduct(QPointer<QWidget> screen, AppState& app, const std::shared_ptr<
         created.categoryId = v->categoryId;
         created.type = QStringLiteral("product");
         created.workshop = workshop;
-        created.price = readWhole(v->price).value_or(0);
-        created.cost = readWhole(v->cost).value_or(0);
+        created.price = price.wholeOrZero();
+        created.cost = cost.wholeOrZero();
         created.photo = v->emoji;
         created.imagePath = imagePath;
         created.modifications = mods;

@@ -5,7 +5,7 @@
 #include "app/state/app_state.h"
 #include "app/theme.h"
 #include "app/utils/format.h"
-#include "app/utils/number_readers.h"
+#include "app/utils/typed_number.h"
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/dropdown.h"
 #include "app/widgets/hairline.h"
@@ -44,6 +44,11 @@ AppLabel* text(const QString& s, qreal size, int weight, QRgb color)
     return l;
 }
 
+TypedNumber typedPrice(const TechValues& v)
+{
+    return readNumberField(v.price, {.caption = QStringLiteral("Цена, сум")});
+}
+
 qint64 sheetCost(const TechValues& v, const AppState& app)
 {
     return menu::buildRecipe(v.rows, app.ingredients).cost;
@@ -52,7 +57,7 @@ qint64 sheetCost(const TechValues& v, const AppState& app)
 QString summaryText(const TechValues& v, const AppState& app)
 {
     const qint64 cost = sheetCost(v, app);
-    const qint64 price = readWhole(v.price).value_or(0);
+    const qint64 price = typedPrice(v).wholeOrZero();
     QString markup = menu::techMarkupText(price, cost);
     if (cost >= 1 && price >= 1)
         markup = QStringLiteral("<span style='color:%1; font-weight:700'>%2</span>")
@@ -88,6 +93,9 @@ void saveTechCard(QPointer<QWidget> screen, AppState& app, const std::shared_ptr
     const QString name = v->name.trimmed();
     if (name.isEmpty())
         return showToast(sheet, QStringLiteral("Введите название"), ToastStyle::danger());
+    const TypedNumber price = typedPrice(*v);
+    if (const auto error = price.isRefused() ? price.error : menu::recipeRowsError(v->rows, app.ingredients))
+        return showToast(sheet, *error, ToastStyle::danger());
     const menu::BuiltRecipe recipe = menu::buildRecipe(v->rows, app.ingredients);
     if (recipe.items.isEmpty())
         return showToast(sheet, QStringLiteral("Добавьте хотя бы один ингредиент"), ToastStyle::warning());
@@ -109,7 +117,7 @@ void saveTechCard(QPointer<QWidget> screen, AppState& app, const std::shared_ptr
         edited.name = name;
         edited.categoryId = v->categoryId;
         edited.workshop = workshop;
-        edited.price = readWhole(v->price).value_or(current->price);
+        edited.price = price.isNumber() ? price.whole : current->price;
         edited.cost = recipe.cost;
         edited.recipe = recipe.items;
         edited.imagePath = imagePath;
@@ -121,7 +129,7 @@ void saveTechCard(QPointer<QWidget> screen, AppState& app, const std::shared_ptr
         created.categoryId = v->categoryId;
         created.type = QStringLiteral("dish");
         created.workshop = workshop;
-        created.price = readWhole(v->price).value_or(0);
+        created.price = price.wholeOrZero();
         created.cost = recipe.cost;
         created.photo = kPlate;
         created.imagePath = imagePath;

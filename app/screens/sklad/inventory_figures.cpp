@@ -1,26 +1,33 @@
 #include "app/screens/sklad/inventory_figures.h"
 
 #include "app/models.h"
-#include "app/screens/sklad/stock_numbers.h"
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
+#include "app/utils/typed_number.h"
 
 #include <algorithm>
 
 #include <QVariantList>
 #include <cmath>
 
-std::optional<double> countedQuantity(const QString& text, double bookStock)
+namespace {
+
+TypedNumber readCount(const QString& text, const QString& name = {})
 {
-    const TypedNumber read = readQuantity(text);
-    if (read.kind == TypedNumber::Empty)
-        return std::nullopt;
-    return read.isNumber() ? read.value : bookStock;
+    return readNumberField(text, {.caption = QStringLiteral("Факт «%1»").arg(name), .fraction = true});
+}
+
+}  // namespace
+
+std::optional<double> countedQuantity(const QString& text)
+{
+    const TypedNumber read = readCount(text);
+    return read.isNumber() ? std::optional<double>(read.value) : std::nullopt;
 }
 
 InventoryDifference inventoryDifference(const QString& text, double bookStock)
 {
-    const std::optional<double> count = countedQuantity(text, bookStock);
+    const std::optional<double> count = countedQuantity(text);
     if (!count)
         return {QStringLiteral("—"), 0};
     const double d = *count - bookStock;
@@ -35,7 +42,7 @@ qint64 inventoryResult(const QList<Ingredient>& ingredients, const InventoryCoun
 {
     qint64 result = 0;
     for (const Ingredient& i : ingredients) {
-        const std::optional<double> count = countedQuantity(counts.value(i.id), i.stock);
+        const std::optional<double> count = countedQuantity(counts.value(i.id));
         if (count)
             result = saturatingAdd(result, roundedProduct(i.costPerUnit, *count - i.stock));
     }
@@ -60,11 +67,11 @@ QString inventoryResultText(qint64 result)
     return QStringLiteral("+") + groupNum(result);
 }
 
-std::optional<QString> nonFiniteCount(const QList<Ingredient>& ingredients, const InventoryCounts& counts)
+std::optional<QString> inventoryCountError(const QList<Ingredient>& ingredients, const InventoryCounts& counts)
 {
     for (const Ingredient& i : ingredients)
-        if (readQuantity(counts.value(i.id)).kind == TypedNumber::NotFinite)
-            return i.name;
+        if (const TypedNumber read = readCount(counts.value(i.id), i.name); read.isRefused())
+            return read.error;
     return std::nullopt;
 }
 

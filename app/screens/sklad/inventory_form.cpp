@@ -2,7 +2,6 @@
 
 #include "app/screens/sklad/inventory_figures.h"
 #include "app/screens/sklad/sklad_parts.h"
-#include "app/screens/sklad/stock_numbers.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
 #include "app/widgets/app_sheet.h"
@@ -28,7 +27,8 @@ struct InventoryDraft {
     std::optional<qint64> id;  // a continued draft keeps its id
     QString storage;
     InventoryCounts counts;
-    QHash<qint64, QPointer<QLabel>> differences;
+    QList<qint64> drawnIds;  // the ingredients the rows were drawn for
+    QHash<qint64, QPointer<QLabel>> books, differences;
     QPointer<QLabel> total;
 };
 
@@ -50,19 +50,24 @@ void styleTotal(QLabel* label, qint64 result)
     AppTheme::applyStyle(label, AppTheme::sans({.size = 13.5, .weight = 700, .color = AppTheme::color(colour)}));
 }
 
+// The book stock, the differences and the total from the stock as it is now, so a sale made
+// while counting moves them together.
 void refresh(InventoryDraft& d, const AppState& app)
 {
-    for (const Ingredient& i : app.ingredients)
+    for (const Ingredient& i : app.ingredients) {
+        if (QLabel* label = d.books.value(i.id))
+            label->setText(qty(i.stock));
         if (QLabel* label = d.differences.value(i.id))
             styleDifference(label, inventoryDifference(d.counts.value(i.id), i.stock));
+    }
     if (d.total)
         styleTotal(d.total, inventoryResult(app.ingredients, d.counts));
 }
 
 void save(const std::shared_ptr<InventoryDraft>& d, AppState& app, QWidget* sheet, QPointer<QWidget> caller, bool post)
 {
-    if (const auto name = nonFiniteCount(app.ingredients, d->counts)) {
-        showToast(sheet, QStringLiteral("Количество «%1»: введите число").arg(*name), ToastStyle::danger());
+    if (const auto error = inventoryCountError(app.ingredients, d->counts)) {
+        showToast(sheet, *error, ToastStyle::danger());
         return;
     }
     // The worth of the differences against the stock before posting.
@@ -71,7 +76,7 @@ void save(const std::shared_ptr<InventoryDraft>& d, AppState& app, QWidget* shee
     if (post) {
         QList<IngredientQty> counted;
         for (const Ingredient& ingredient : app.ingredients)
-            if (const std::optional<double> count = countedQuantity(d->counts.value(ingredient.id), ingredient.stock))
+            if (const std::optional<double> count = countedQuantity(d->counts.value(ingredient.id)))
                 counted.append({ingredient, *count});
         app.postStockCount(counted);
     }
@@ -96,12 +101,14 @@ QWidget* countRow(const std::shared_ptr<InventoryDraft>& d, AppState& app, const
     name->setMinimumWidth(20);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(name, 1);
+    const qint64 id = ingredient.id;
     auto* book = new AppLabel(qty(ingredient.stock), AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::muted)}));
+    book->setObjectName(QStringLiteral("book_%1").arg(id));
     book->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     book->setFixedWidth(48);
+    d->books.insert(id, book);
     line->addWidget(book);
     line->addSpacing(6);
-    const qint64 id = ingredient.id;
     auto* field = numberCell(d->counts.value(id), [d, &app, id](const QString& text) {
         d->counts.insert(id, text);
         refresh(*d, app);
@@ -122,7 +129,11 @@ QWidget* countRow(const std::shared_ptr<InventoryDraft>& d, AppState& app, const
 void buildForm(QVBoxLayout* column, const std::shared_ptr<InventoryDraft>& d, AppState& app, RedrawingContent* content,
                QPointer<QWidget> caller)
 {
+    d->books.clear();
     d->differences.clear();
+    d->drawnIds.clear();
+    for (const Ingredient& ingredient : app.ingredients)
+        d->drawnIds.append(ingredient.id);
     auto* storage = new Dropdown(app.storageNames(), d->storage, [d, content](const QString& pick) {
         d->storage = pick;
         content->requestRedraw();
@@ -268,5 +279,16 @@ void showInventoryForm(QWidget* context, AppState& app, const std::optional<QVar
     *self = content;
     content->setObjectName(QStringLiteral("inventoryForm"));
     content->redraw();
+    // The stock changes while counting (a sale, a supply): the figures follow it; the rows are
+    // drawn anew only when ingredients come or go, so a field being typed in keeps its focus.
+    QObject::connect(&app, &AppState::changed, content, [d, &app, content] {
+        QList<qint64> ids;
+        for (const Ingredient& ingredient : app.ingredients)
+            ids.append(ingredient.id);
+        if (ids != d->drawnIds)
+            content->requestRedraw();
+        else
+            refresh(*d, app);
+    });
     showAppSheet(context, title, content);
 }

@@ -3,10 +3,10 @@
 #include "app/screens/sklad/sklad_parts.h"
 #include "app/screens/sklad/stock_balance.h"
 #include "app/screens/sklad/stock_moves.h"
-#include "app/screens/sklad/stock_numbers.h"
 #include "app/screens/sklad/supply_figures.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
+#include "app/utils/typed_number.h"
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/chips.h"
 #include "app/widgets/dropdown.h"
@@ -109,6 +109,12 @@ struct NewItemDraft {
     qint64 categoryId = 0;  // 0: none
     QString name, qtyText, priceText, saleText, limitText;
 };
+
+// A quantity as the stock forms read it: a real number of at least 0.
+TypedNumber readQuantity(const QString& text, const QString& caption = QStringLiteral("Количество"))
+{
+    return readNumberField(text, {.caption = caption, .fraction = true});
+}
 
 const LabeledFieldOptions kDecimal{.hint = QStringLiteral("0"), .keyboard = LabeledFieldKeyboard::Decimal};
 
@@ -321,18 +327,13 @@ void showNewItemForm(QWidget* context, AppState& app, bool goods, std::function<
                 return;
             }
             const TypedNumber quantityRead = readQuantity(d->qtyText);
-            const TypedNumber limitRead = readQuantity(d->limitText);
-            const TypedNumber priceRead = readAmount(d->priceText);
-            const TypedNumber saleRead = readAmount(d->saleText);
-            const std::pair<TypedNumber, QString> checks[] = {{quantityRead, QStringLiteral("Количество")},
-                                                              {priceRead, QStringLiteral("Закупка")},
-                                                              {limitRead, QStringLiteral("Лимит")},
-                                                              {saleRead, QStringLiteral("Цена продажи")}};
-            for (const auto& [read, field] : checks)
-                if (read.kind == TypedNumber::NotFinite) {
-                    showToast(content, field + QStringLiteral(": введите число"), ToastStyle::danger());
-                    return;
-                }
+            const TypedNumber limitRead = readQuantity(d->limitText, QStringLiteral("Лимит"));
+            const TypedNumber priceRead = readNumberField(d->priceText, {.caption = QStringLiteral("Закупка")});
+            const TypedNumber saleRead = readNumberField(d->saleText, {.caption = QStringLiteral("Цена продажи")});
+            if (const auto error = firstFieldError({quantityRead, priceRead, limitRead, d->goods ? saleRead : TypedNumber{}})) {
+                showToast(content, *error, ToastStyle::danger());
+                return;
+            }
             const double quantity = quantityRead.orZero();
             const double limit = limitRead.orZero();
             const qint64 price = priceRead.wholeOrZero();

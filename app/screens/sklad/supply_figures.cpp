@@ -1,9 +1,9 @@
 #include "app/screens/sklad/supply_figures.h"
 
 #include "app/models.h"
-#include "app/screens/sklad/stock_numbers.h"
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
+#include "app/utils/typed_number.h"
 
 #include <algorithm>
 
@@ -18,30 +18,48 @@ const T* byId(const QList<T>& list, qint64 id)
     return nullptr;
 }
 
+TypedNumber quantityOf(const SupplyLine& line, const QString& name = {})
+{
+    return readNumberField(line.qtyText, {.caption = QStringLiteral("Количество «%1»").arg(name), .fraction = true});
+}
+
+TypedNumber priceOf(const SupplyLine& line, const QString& name = {})
+{
+    return readNumberField(line.priceText, {.caption = QStringLiteral("Цена «%1»").arg(name)});
+}
+
+TypedNumber amountOf(const SupplyPayLine& payment)
+{
+    return readNumberField(payment.amountText, {.caption = QStringLiteral("Сумма платежа")});
+}
+
 }  // namespace
+
+double SupplyLine::quantity() const
+{
+    return quantityOf(*this).orZero();
+}
 
 qint64 SupplyLine::sum() const
 {
-    const TypedNumber q = readQuantity(qtyText);
-    const TypedNumber price = readAmount(priceText);
-    return roundedProduct(price.wholeOrZero(), q.orZero());
+    return roundedProduct(priceOf(*this).wholeOrZero(), quantityOf(*this).orZero());
 }
 
 bool SupplyLine::isSaved() const
 {
-    return readQuantity(qtyText).orZero() > 0;
+    return quantity() > 0;
 }
 
 qint64 SupplyPayLine::amount() const
 {
-    return readAmount(amountText).wholeOrZero();
+    return amountOf(*this).wholeOrZero();
 }
 
 SupplyTotals supplyTotals(const QList<SupplyLine>& lines, const QList<SupplyPayLine>& payments)
 {
     SupplyTotals totals;
     for (const SupplyLine& line : lines)
-        if (line.isSaved() && readAmount(line.priceText).wholeOrZero() >= 0)
+        if (line.isSaved())
             totals.total = saturatingAdd(totals.total, line.sum());
     for (const SupplyPayLine& payment : payments)
         if (payment.amount() > 0)
@@ -72,19 +90,14 @@ std::optional<QString> supplyRefusal(const QList<SupplyLine>& lines, const QList
     for (const SupplyLine& line : lines) {
         const Ingredient* ingredient = byId(ingredients, line.ingredientId);
         const QString name = ingredient ? ingredient->name : QString();
-        const TypedNumber q = readQuantity(line.qtyText);
-        if (q.kind == TypedNumber::NotFinite || q.orZero() < 0)
-            return QStringLiteral("Количество «%1»: введите число не меньше 0").arg(name);
-        const TypedNumber price = readAmount(line.priceText);
-        if (price.kind == TypedNumber::NotFinite || price.wholeOrZero() < 0)
-            return QStringLiteral("Цена «%1»: введите сумму не меньше 0").arg(name);
+        if (const auto error = firstFieldError({quantityOf(line, name), priceOf(line, name)}))
+            return error;
         if (line.isSaved() && !ingredient)
             return QStringLiteral("Ингредиент позиции удалён — выберите другой");
     }
     for (const SupplyPayLine& payment : payments) {
-        const TypedNumber amount = readAmount(payment.amountText);
-        if (amount.kind == TypedNumber::NotFinite || amount.wholeOrZero() < 0)
-            return QStringLiteral("Сумма платежа: введите сумму не меньше 0");
+        if (const auto error = firstFieldError({amountOf(payment)}))
+            return error;
         if (payment.amount() > 0 && !byId(accounts, payment.accountId))
             return QStringLiteral("Счёт «%1» удалён — выберите другой счёт").arg(payment.accountName);
     }

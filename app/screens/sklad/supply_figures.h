@@ -16,6 +16,8 @@ struct SupplyLine {
     QString qtyText;
     QString priceText;
 
+    // The quantity; 0 while it is not a number.
+    double quantity() const;
     // round(quantity × price); 0 while either is not a number.
     qint64 sum() const;
     // Saved when the quantity is above 0.
@@ -48,7 +50,7 @@ QString supplyBadgeText(const SupplyTotals& totals);
 QString stockItemsText(const QList<std::pair<QString, double>>& items);
 
 // The first reason the form cannot be saved, in the order the form checks: a quantity, price or
-// amount that is negative or not finite, an ingredient or account that no longer exists, and no
+// amount that is not a number or is below 0 (the field's error), an ingredient or account that no longer exists, and no
 // position with a quantity above 0. None when it can be saved.
 std::optional<QString> supplyRefusal(const QList<SupplyLine>& lines, const QList<SupplyPayLine>& payments,
                                      const QList<Ingredient>& ingredients, const QList<Account>& accounts);

@@ -2,7 +2,6 @@
 
 #include "app/screens/sklad/sklad_parts.h"
 #include "app/screens/sklad/stock_balance.h"
-#include "app/screens/sklad/stock_numbers.h"
 #include "app/screens/sklad/supply_figures.h"
 #include "app/state/app_state.h"
 #include "app/utils/format.h"
@@ -340,7 +339,7 @@ void buildSheet(QVBoxLayout* column, const std::shared_ptr<SupplyDraft>& d, AppS
             if (!line.isSaved())
                 continue;
             const Ingredient* ingredient = ingredientById(app, line.ingredientId);
-            const double quantity = readQuantity(line.qtyText).value;
+            const double quantity = line.quantity();
             items.append({*ingredient, quantity});
             named.append({ingredient->name, quantity});
         }

@@ -44,8 +44,12 @@ TEST(FinanceFigures, TypedAmountsReadAsWholeSumsAboveZero)
         {"1.5", std::nullopt},
         {"-500", std::nullopt},
         {"\u2212500", std::nullopt},
-        {"+500", std::nullopt},
+        {"+500", 500},
         {"12a", std::nullopt},
+        {"abc6000", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e999", std::nullopt},
+        {"0x10", std::nullopt},
         {"9007199254740992", qint64(9007199254740992)},  // 2^53: every register holds it exactly
         {"9007199254740993", std::nullopt},
         {"99999999999999999999999", std::nullopt},

@@ -264,7 +264,7 @@ TEST_F(FinanceScreenTest, RefusesBadAmountsTheSameAccountAndAnAccountRemovedMean
 {
     const qsizetype booked = state->transactions.size();
     TransactionSheet* sheet = openSheet();
-    for (const QString& bad : {QString(), QString("1,5"), QString("-500"), QString("0")}) {
+    for (const QString& bad : {QString(), QString("1,5"), QString("-500"), QString("0"), QString("abc6000"), QString("inf"), QString("1e999")}) {
         typeAmount(sheet, bad);
         sheet->save();
         EXPECT_TRUE(sheet->amountFlagged()) << bad.toStdString();

@@ -173,3 +173,34 @@ TEST(MenuFigures, TextsAndRecords)
     EXPECT_EQ(s.supplier, "Начальные остатки");
     EXPECT_EQ(s.status, "Проведена");
 }
+
+TEST(MenuFigures, DeletingSaysWhatStillUsesTheRecord)
+{
+    const auto dish = [](qint64 id, const QString& name, qint64 categoryId, QList<RecipeItem> recipe) {
+        Product p;
+        p.id = id;
+        p.name = name;
+        p.type = QStringLiteral("dish");
+        p.categoryId = categoryId;
+        p.recipe = recipe;
+        return p;
+    };
+    const Ingredient rice = ingredient(1, QStringLiteral("Рис"), QStringLiteral("кг"), 20000);
+    const QString gone = QStringLiteral("«Рис» будет удалён. Действие необратимо.");
+    const QString tail = QStringLiteral(" себестоимость не пересчитается, а продажи перестанут списывать его со склада.");
+    QList<Product> products{dish(1, QStringLiteral("Плов"), 1, {{1, 150, 100}}), dish(2, QStringLiteral("Суп"), 1, {{2, 10, 10}})};
+    EXPECT_EQ(deleteIngredientText(rice, {}), gone);
+    EXPECT_EQ(deleteIngredientText(rice, products), gone + QStringLiteral(" Он входит в 1 тех. карту: «Плов». Её") + tail);
+    for (qint64 id = 3; id <= 7; ++id)
+        products.append(dish(id, QStringLiteral("Блюдо %1").arg(id), 2, {{2, 1, 1}, {1, 5, 5}}));
+    EXPECT_EQ(deleteIngredientText(rice, products),
+              gone + QStringLiteral(" Он входит в 6 тех. карт: «Плов», «Блюдо 3», «Блюдо 4» и ещё 3. Их") + tail);
+
+    Category salads;
+    salads.id = 1;
+    salads.name = QStringLiteral("Салаты");
+    const QString removed = QStringLiteral("«Салаты» будет удалена. Действие необратимо.");
+    EXPECT_EQ(deleteCategoryText(salads, {}), removed);
+    EXPECT_EQ(deleteCategoryText(salads, products),
+              removed + QStringLiteral(" В ней 2 позиции: «Плов», «Суп». Они останутся без категории."));
+}

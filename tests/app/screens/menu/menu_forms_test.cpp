@@ -7,7 +7,17 @@
 
 namespace {
 
-class MenuForms : public MenuFixture {};
+class MenuForms : public MenuFixture {
+public:
+    // Taps the save button; the sheet stays open with `error`.
+    void expectSaveRefused(const QString& button, const QString& error)
+    {
+        ASSERT_TRUE(tap(button));
+        settle();
+        EXPECT_EQ(toastText(), error);
+        EXPECT_TRUE(sheet());
+    }
+};
 
 TEST_F(MenuForms, AddsAProductWithABarcodeAndAModificationAndRefusesTheBarcodeTwice)
 {
@@ -228,3 +238,100 @@ TEST_F(MenuForms, APhotoIsPickedThroughTheFileDialog)
 }
 
 }  // namespace
+
+// A typed number that is not one: the field's error, the sheet stays open and nothing is written.
+struct BadNumber {
+    const char* field;
+    const char* text;
+    const char* error;
+};
+
+TEST_F(MenuForms, AProductWithANumberThatIsNotOneIsRefusedWithTheFieldsError)
+{
+    state->addCategory(category(1, "Напитки"));
+    openMenu();
+    ASSERT_TRUE(tap("＋"));
+    type("Например: Лимонад тархун", "Лимонад");
+    const BadNumber cases[] = {
+        {"Итого, сум", "abc6000", "Итого, сум: введите число"},
+        {"Себестоимость", "-100", "Себестоимость: введите число не меньше 0"},
+        {"Итого, сум", "1e999", "Итого, сум: введите число"},
+        {"Итого, сум", "6000,5", "Итого, сум: введите целое число"},
+        {"Наценка %", "inf", "Наценка %: введите число"},
+    };
+    for (const BadNumber& c : cases) {
+        SCOPED_TRACE(c.text);
+        type("Себестоимость", "4 000");
+        type(c.field, c.text);
+        expectSaveRefused("Сохранить", c.error);
+        EXPECT_TRUE(state->products.isEmpty());
+    }
+    // An edited product sold under its cost keeps its negative markup and saves.
+    type("Себестоимость", "1 000");
+    type("Итого, сум", "800");
+    EXPECT_EQ(field("Наценка %")->text(), "-20");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Товар сохранён");
+    EXPECT_EQ(product(1).value("price").toLongLong(), 800);
+}
+
+TEST_F(MenuForms, ATechCardWithAnAmountThatIsNotOneIsRefusedWithTheFieldsError)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 10));
+    openMenu();
+    menu->selectTab("tech");
+    ASSERT_TRUE(tap("＋"));
+    type("Например: Плов свадебный", "Плов");
+    const BadNumber cases[] = {
+        {"Брутто 1", "inf", "Брутто «Рис»: введите число"},
+        {"Брутто 1", "1e999", "Брутто «Рис»: введите число"},
+        {"Нетто 1", "-5", "Нетто «Рис»: введите число не меньше 0"},
+        {"Цена, сум", "abc9000", "Цена, сум: введите число"},
+    };
+    for (const BadNumber& c : cases) {
+        SCOPED_TRACE(c.text);
+        type("Брутто 1", "150");
+        type("Нетто 1", "");
+        type("Цена, сум", "9000");
+        type(c.field, c.text);
+        expectSaveRefused("Сохранить тех. карту", c.error);
+        EXPECT_TRUE(state->products.isEmpty());
+    }
+}
+
+TEST_F(MenuForms, AnIngredientWithANumberThatIsNotOneIsRefusedWithTheFieldsError)
+{
+    state->addIngredient(ingredient(1, "Молоко", "л", 30000, 10));
+    openMenu();
+    menu->selectTab("ing");
+    ASSERT_TRUE(tap("＋"));
+    type("Например: Нут", "Нут");
+    const BadNumber created[] = {
+        {"Количество", "-5", "Количество: введите число не меньше 0"},
+        {"Цена за ед., сум", "abc", "Цена за ед.: введите число"},
+        {"Цена за ед., сум", "1e999", "Цена за ед.: введите число"},
+        {"Лимит — мин. остаток для ⚠️ предупреждения", "nan", "Лимит: введите число"},
+    };
+    for (const BadNumber& c : created) {
+        SCOPED_TRACE(c.text);
+        type("Количество", "2");
+        type("Цена за ед., сум", "1500");
+        type(c.field, c.text);
+        expectSaveRefused("Сохранить", c.error);
+        EXPECT_EQ(state->ingredients.size(), 1);
+        EXPECT_TRUE(state->supplies.isEmpty());
+    }
+    ModalRoute::closeFrom(sheet());
+    settle();
+
+    menu->editIngredient(1);
+    testsupport::drainEvents();
+    type("Цена за ед., сум", "1e999");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(toastText(), "Цена за ед.: введите число");
+    EXPECT_EQ(venueDoc("ingredients/1").value("costPerUnit").toLongLong(), 30000);
+    EXPECT_DOUBLE_EQ(venueDoc("ingredients/1").value("stock").toDouble(), 10);
+}

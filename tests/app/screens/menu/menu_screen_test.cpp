@@ -139,6 +139,33 @@ TEST_F(MenuScreenTest, RowActionsDuplicateAndDelete)
     EXPECT_FALSE(exists("cafes/cafeA/products/5"));
 }
 
+TEST_F(MenuScreenTest, DeletingAnIngredientOrACategoryInUseNamesWhatUsesIt)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 10));
+    Product plov;
+    plov.id = 5, plov.name = "Плов", plov.type = "dish", plov.categoryId = 1, plov.recipe = QList<RecipeItem>{{1, 150, 100}};
+    state->addProduct(plov);
+    openMenu();
+    menu->openIngredientActions(1);
+    ASSERT_TRUE(tap("Удалить"));
+    EXPECT_TRUE(sheetTexts().contains("«Рис» будет удалён. Действие необратимо. Он входит в 1 тех. карту: «Плов». Её "
+                                      "себестоимость не пересчитается, а продажи перестанут списывать его со склада."))
+        << sheetTexts().join(" | ").toStdString();
+    screenshot("delete_ingredient_in_use");
+    ASSERT_TRUE(tap("Удалить"));  // the user can still delete
+    settle();
+    EXPECT_EQ(toastText(), "Ингредиент удалён");
+    EXPECT_FALSE(exists("cafes/cafeA/ingredients/1"));
+
+    menu->selectTab("cats");
+    testsupport::drainEvents();
+    ASSERT_TRUE(tap("Удалить"));
+    EXPECT_TRUE(sheetTexts().contains("«Основные блюда» будет удалена. Действие необратимо. В ней 1 позиция: «Плов». "
+                                      "Она останется без категории."))
+        << sheetTexts().join(" | ").toStdString();
+}
+
 TEST_F(MenuScreenTest, AFreshVenueBuildsATechCardAndSellsIt)
 {
     for (const Account& a : VenueRecords::defaultAccounts())

@@ -54,12 +54,26 @@ TEST_F(SkladFixture, SupplyWithPartialPaymentRaisesStockChargesTheAccountAndBook
     EXPECT_EQ(form->findChild<StatusBadge*>("supplyBadge")->label(), QStringLiteral("Долг 30 000"));
     shot("supply_form");
 
-    // A negative price is refused with the field's error and nothing is saved.
-    type(form, "price_1", "-4000");
-    ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
-    EXPECT_EQ(toastText(), QStringLiteral("Цена «Лук репчатый»: введите сумму не меньше 0"));
-    EXPECT_TRUE(state->supplies.isEmpty());
+    // A number that is not one is refused with the field's error and nothing is saved.
+    const struct {
+        const char* field;
+        const char* text;
+        QString error;
+    } bad[] = {
+        {"price_1", "-4000", QStringLiteral("Цена «Лук репчатый»: введите число не меньше 0")},
+        {"price_1", "abc4000", QStringLiteral("Цена «Лук репчатый»: введите число")},
+        {"pay_0", "1e999", QStringLiteral("Сумма платежа: введите число")},
+    };
+    for (const auto& c : bad) {
+        type(form, "price_1", "4000");
+        type(form, "pay_0", "20000");
+        type(form, c.field, c.text);
+        ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
+        EXPECT_EQ(toastText(), c.error);
+        EXPECT_TRUE(state->supplies.isEmpty());
+    }
     type(form, "price_1", "4000");
+    type(form, "pay_0", "20000");
 
     ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
     EXPECT_EQ(toastText(), QStringLiteral("Поставка №1 сохранена — остатки увеличены"));
@@ -140,7 +154,7 @@ TEST_F(SkladFixture, InventoryWithAShortagePostsTheCountsAndADraftComesBackWithT
     EXPECT_EQ(form->findChild<QLineEdit*>("count_1")->text(), QStringLiteral("8,5"));
     type(form, "count_2", "inf");
     ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
-    EXPECT_EQ(toastText(), QStringLiteral("Количество «Лук репчатый»: введите число"));
+    EXPECT_EQ(toastText(), QStringLiteral("Факт «Лук репчатый»: введите число"));
     type(form, "count_2", "");
     ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
     EXPECT_EQ(toastText(), QStringLiteral("Инвентаризация проведена — остатки скорректированы"));
@@ -227,4 +241,94 @@ TEST_F(SkladFixture, NewGoodsWithoutCategoriesAndANewStorage)
     ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
     EXPECT_EQ(toastText(), QStringLiteral("Склад «Бар» добавлен"));
     EXPECT_TRUE(state->storageNames().contains(QStringLiteral("Бар")));
+}
+
+TEST_F(SkladFixture, StockFormsRefuseANumberThatIsNotOneWithTheFieldsErrorAndSaveNothing)
+{
+    ASSERT_TRUE(tap(page, QStringLiteral("＋")));
+    ASSERT_TRUE(tap(sheet(), QStringLiteral("Ингредиент")));
+    ModalRoute* form = sheet();
+    ASSERT_NE(form, nullptr);
+    typeField(form, "itemName", "Нут");
+    const struct {
+        const char* field;
+        const char* text;
+        QString error;
+    } cases[] = {
+        {"itemQty", "-5", QStringLiteral("Количество: введите число не меньше 0")},
+        {"itemPrice", "abc6000", QStringLiteral("Закупка: введите число")},
+        {"itemLimit", "1e999", QStringLiteral("Лимит: введите число")},
+        {"itemQty", "inf", QStringLiteral("Количество: введите число")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        typeField(form, "itemQty", "2,5");
+        typeField(form, "itemPrice", "1 500");
+        typeField(form, "itemLimit", "");
+        typeField(form, c.field, c.text);
+        ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
+        EXPECT_EQ(toastText(), c.error);
+        EXPECT_EQ(sheet(), form);
+        EXPECT_EQ(state->ingredients.size(), 3);
+        EXPECT_TRUE(state->supplies.isEmpty());
+    }
+    // Grouped digits and a decimal comma are what they say.
+    typeField(form, "itemQty", "2,5");
+    ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
+    settle();
+    ASSERT_EQ(state->ingredients.size(), 4);
+    EXPECT_DOUBLE_EQ(state->ingredients.last().stock, 2.5);
+    EXPECT_EQ(state->ingredients.last().costPerUnit, 1500);
+
+    ASSERT_TRUE(tap(page, QStringLiteral("Списания")));
+    ASSERT_TRUE(tap(page, QStringLiteral("＋")));
+    form = sheet();
+    ASSERT_NE(form, nullptr);
+    for (const char* text : {"abc", "-5", "nan"}) {
+        typeField(form, "writeOffQty", text);
+        ASSERT_TRUE(tap(form, QStringLiteral("Списать")));
+        EXPECT_EQ(toastText(), QStringLiteral("Введите количество")) << text;
+    }
+    EXPECT_DOUBLE_EQ(ingredient(1).stock, 10.0);
+    EXPECT_TRUE(state->wastes.isEmpty());
+}
+
+TEST_F(SkladFixture, InventoryRefusesANegativeCountPostsTheStockChangeAtCostAndFollowsALiveSale)
+{
+    ASSERT_TRUE(tap(page, QStringLiteral("Инвентаризации")));
+    ASSERT_TRUE(tap(page, QStringLiteral("＋")));
+    ModalRoute* form = sheet();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(labelText(form, "book_1"), QStringLiteral("10"));
+
+    // Another register sells 1 kg while the count goes on: the book stock and the difference move together.
+    type(form, "count_1", "8");
+    EXPECT_EQ(labelText(form, "difference_1"), QStringLiteral("\u22122"));
+    runToEnd([](AppState& s) -> QCoro::Task<void> { co_await s.repo().adjustIngredientStock(1, -1); }(*state));
+    settle();
+    ASSERT_DOUBLE_EQ(ingredient(1).stock, 9.0);
+    EXPECT_EQ(labelText(form, "book_1"), QStringLiteral("9"));
+    EXPECT_EQ(labelText(form, "difference_1"), QStringLiteral("\u22121"));
+    EXPECT_EQ(labelText(form, "inventoryTotal"), QStringLiteral("Недостача 1 500\u00A0сум"));
+
+    for (const char* bad : {"-2", "abc", "1e999"}) {
+        type(form, "count_1", bad);
+        ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
+        EXPECT_EQ(sheet(), form) << bad;
+        EXPECT_TRUE(state->inventories.isEmpty()) << bad;
+    }
+    EXPECT_EQ(toastText(), QStringLiteral("Факт «Рис лазер»: введите число"));
+    type(form, "count_1", "-2");
+    ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
+    EXPECT_EQ(toastText(), QStringLiteral("Факт «Рис лазер»: введите число не меньше 0"));
+    EXPECT_DOUBLE_EQ(ingredient(1).stock, 9.0);
+
+    // Counted empty: the result is the stock change (9 → 0) at cost.
+    type(form, "count_1", "0");
+    ASSERT_TRUE(tap(form, QStringLiteral("Провести")));
+    settle();
+    EXPECT_DOUBLE_EQ(venueDoc("ingredients/1").value("stock").toDouble(), 0.0);
+    const auto inventories = venueCollection("inventories");
+    ASSERT_EQ(inventories.size(), 1);
+    EXPECT_EQ(inventories.first().value("result").toLongLong(), (0 - 9) * 1500);
 }

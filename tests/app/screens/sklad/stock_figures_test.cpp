@@ -96,13 +96,15 @@ TEST(SupplyFigures, RefusalsInOrder)
     };
     const QList<Case> cases{
         {{{1, QStringLiteral("-2"), QStringLiteral("100")}}, {}, QStringLiteral("Количество «Рис»: введите число не меньше 0")},
-        {{{1, QStringLiteral("inf"), QStringLiteral("100")}}, {}, QStringLiteral("Количество «Рис»: введите число не меньше 0")},
-        {{{1, QStringLiteral("1e999"), QStringLiteral("100")}}, {}, QStringLiteral("Количество «Рис»: введите число не меньше 0")},
-        {{{1, QStringLiteral("2"), QStringLiteral("-100")}}, {}, QStringLiteral("Цена «Рис»: введите сумму не меньше 0")},
-        {{{1, QStringLiteral("2"), QStringLiteral("nan")}}, {}, QStringLiteral("Цена «Рис»: введите сумму не меньше 0")},
+        {{{1, QStringLiteral("inf"), QStringLiteral("100")}}, {}, QStringLiteral("Количество «Рис»: введите число")},
+        {{{1, QStringLiteral("1e999"), QStringLiteral("100")}}, {}, QStringLiteral("Количество «Рис»: введите число")},
+        {{{1, QStringLiteral("abc"), QStringLiteral("100")}}, {}, QStringLiteral("Количество «Рис»: введите число")},
+        {{{1, QStringLiteral("2"), QStringLiteral("-100")}}, {}, QStringLiteral("Цена «Рис»: введите число не меньше 0")},
+        {{{1, QStringLiteral("2"), QStringLiteral("nan")}}, {}, QStringLiteral("Цена «Рис»: введите число")},
+        {{{1, QStringLiteral("2"), QStringLiteral("abc6000")}}, {}, QStringLiteral("Цена «Рис»: введите число")},
         {{{9, QStringLiteral("2"), QStringLiteral("100")}}, {}, QStringLiteral("Ингредиент позиции удалён — выберите другой")},
         {{{1, QStringLiteral("2"), QStringLiteral("100")}}, {{4, QStringLiteral("Касса"), QStringLiteral("-5")}},
-         QStringLiteral("Сумма платежа: введите сумму не меньше 0")},
+         QStringLiteral("Сумма платежа: введите число не меньше 0")},
         {{{1, QStringLiteral("2"), QStringLiteral("100")}}, {{7, QStringLiteral("Старый счёт"), QStringLiteral("50")}},
          QStringLiteral("Счёт «Старый счёт» удалён — выберите другой счёт")},
         {{{1, QStringLiteral(""), QStringLiteral("100")}, {1, QStringLiteral("0"), QString()}}, {}, QStringLiteral("Добавьте хотя бы одну позицию")},
@@ -126,7 +128,8 @@ TEST(InventoryFigures, DifferencesAndResult)
         {QStringLiteral("8,5"), 10, 1500, QStringLiteral("\u22121,5"), -1, -2250},
         {QStringLiteral("12"), 10, 100, QStringLiteral("+2"), 1, 200},
         {QStringLiteral("10"), 10, 100, QStringLiteral("0"), 0, 0},
-        {QStringLiteral("abc"), 10, 100, QStringLiteral("0"), 0, 0},  // not a number: the book stock
+        {QStringLiteral("abc"), 10, 100, QStringLiteral("—"), 0, 0},  // not a count: left out, refused on saving
+        {QStringLiteral("-2"), 10, 100, QStringLiteral("—"), 0, 0},
         {QString(), 10, 100, QStringLiteral("—"), 0, 0},              // not counted
     };
     for (int i = 0; i < cases.size(); ++i) {
@@ -147,8 +150,11 @@ TEST(InventoryFigures, DifferencesAndResult)
     EXPECT_EQ(inventoryResultText(0), QStringLiteral("±0"));
     EXPECT_EQ(inventoryResultText(-2250), QStringLiteral("\u22122 250"));
     EXPECT_EQ(inventoryResultText(7), QStringLiteral("+7"));
-    EXPECT_EQ(nonFiniteCount({ing(1, QStringLiteral("a"), 0, 1), ing(2, QStringLiteral("b"), 0, 1)}, {{2, QStringLiteral("inf")}}),
-              QStringLiteral("b"));
+    const QList<Ingredient> two{ing(1, QStringLiteral("a"), 0, 1), ing(2, QStringLiteral("b"), 0, 1)};
+    EXPECT_EQ(inventoryCountError(two, {{2, QStringLiteral("inf")}}), QStringLiteral("Факт «b»: введите число"));
+    EXPECT_EQ(inventoryCountError(two, {{1, QStringLiteral("-2")}, {2, QStringLiteral("abc")}}),
+              QStringLiteral("Факт «a»: введите число не меньше 0"));
+    EXPECT_EQ(inventoryCountError(two, {{1, QStringLiteral("0")}, {2, QString()}}), std::nullopt);
 }
 
 TEST(InventoryFigures, NextIdIsTheLargestPlusOneAndDraftsKeepTheirCounts)
