@@ -17,8 +17,10 @@
 #include <QMap>
 #include <QObject>
 #include <QSettings>
+#include <QTimer>
 #include <QStringList>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,7 +125,12 @@ public:
 
     // --- Clock ------------------------------------------------------------------------------
 
-    void setClock(Clock clock) { _clock = std::move(clock); }
+    // The day's figures are taken as built for the new clock's date.
+    void setClock(Clock clock)
+    {
+        _clock = std::move(clock);
+        _figuresDate = now().date();
+    }
     QDateTime now() const override { return _clock ? _clock() : QDateTime::currentDateTime(); }
     void setMicroClock(MicroClock clock) { _microClock = std::move(clock); }
     qint64 microsSinceEpoch() const override;
@@ -155,6 +162,11 @@ public:
 
     // Rebuilds the day's figures and chart series from the receipts of the last 30 days.
     void recomputeStatsFromReceipts() override;
+    // After midnight the day's figures are yesterday's: rebuilds them (and notifies) when the
+    // clock's date is no longer the one they were built for. A watch calls it once a minute.
+    bool rebuildFiguresIfDayChanged();
+    // How often the watch looks at the date (a minute; tests shorten it).
+    void setDayWatchInterval(std::chrono::milliseconds interval);
 
     // --- Catalogue --------------------------------------------------------------------------
 
@@ -338,6 +350,9 @@ private:
     PlatformServices _services;
     Clock _clock;
     MicroClock _microClock;
+    // The date the day's figures were built for, and the watch that notices the next one.
+    QDate _figuresDate;
+    QTimer* _dayWatch = nullptr;
     FirestoreRepository* _repo = nullptr;
     // The shift opened here while its create is not yet acknowledged, with the counters, the
     // repayments and the close that were made in it meanwhile and are not stored yet.
