@@ -230,12 +230,17 @@ qint64 AppState::newShiftId() const
     return nextId(all);
 }
 
-Account* AppState::_cashBox()
+Account* AppState::_accountNamed(const QString& name)
 {
     for (Account& a : accounts)
-        if (a.name == kCashBox)
+        if (a.name == name)
             return &a;
     return nullptr;
+}
+
+Account* AppState::_cashBox()
+{
+    return _accountNamed(kCashBox);
 }
 
 Account* AppState::_nonCashAccount()

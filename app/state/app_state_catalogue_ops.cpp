@@ -4,6 +4,7 @@
 #include "app/state/app_state.h"
 
 #include "app/data/serializers.h"
+#include "app/utils/exact_math.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -229,12 +230,12 @@ void AppState::addSupply(const Supply& supply, const QList<IngredientQty>& items
 
     QList<std::pair<qint64, qint64>> changes;  // account id, total change, in first-touch order
     const auto charge = [&changes](Account& account, qint64 amount) {
-        account.balance -= amount;
+        account.balance = saturatingSub(account.balance, amount);
         auto found = std::find_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == account.id; });
         if (found == changes.end())
-            changes.append({account.id, -amount});
+            changes.append({account.id, saturatingSub(0, amount)});
         else
-            found->second -= amount;
+            found->second = saturatingSub(found->second, amount);
     };
     if (!payments.isEmpty()) {
         for (const SupplyPayment& payment : payments) {
@@ -254,24 +255,24 @@ void AppState::addSupply(const Supply& supply, const QList<IngredientQty>& items
             charge(*account, supply.sum);
     }
 
+    // The supply, its stock, its payments and the supplier's debt are stored together.
+    BookingBatch booking(repo());
     if (supply.debt > 0) {
         for (Supplier& supplier : suppliers) {
             if (supplier.name == supply.supplier) {
-                supplier.debt += supply.debt;
-                if (_bound())
-                    repo().adjustSupplierDebt(supplier.id, supply.debt);
+                supplier.debt = saturatingAdd(supplier.debt, supply.debt);
+                booking.addToSupplierDebt(supplier.id, supply.debt);
                 break;
             }
         }
     }
 
-    if (_bound()) {
-        repo().saveSupply(supply);
-        for (const auto& [id, qty] : received)
-            repo().adjustIngredientStock(id, qty);
-        for (const auto& [id, change] : changes)
-            repo().adjustAccountBalance(id, change);
-    }
+    booking.setSupply(supply);
+    for (const auto& [id, qty] : received)
+        booking.addToStock(id, qty);
+    for (const auto& [id, change] : changes)
+        booking.addToBalance(id, change);
+    _commitBooking(booking, QStringLiteral("addSupply"));
     notifyListeners();
 }
 
@@ -286,8 +287,17 @@ void AppState::addStorage(const QString& name)
     notifyListeners();
 }
 
-void AppState::addInventoryCheck(const QVariantMap& inventory)
+void AppState::addInventoryCheck(const QVariantMap& inventory, const QList<IngredientQty>& counted)
 {
+    BookingBatch booking(repo());
+    for (const IngredientQty& item : counted) {
+        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
+        if (!ingredient || !std::isfinite(item.qty))
+            continue;
+        const double old = ingredient->stock;
+        ingredient->stock = std::max(0.0, item.qty);
+        booking.addToStock(ingredient->id, ingredient->stock - old);
+    }
     const QVariant id = inventory.value(QStringLiteral("id"));
     auto same = std::find_if(inventories.begin(), inventories.end(),
                              [&id](const QVariantMap& entry) { return entry.value(QStringLiteral("id")).toLongLong() == id.toLongLong(); });
@@ -295,16 +305,8 @@ void AppState::addInventoryCheck(const QVariantMap& inventory)
         *same = inventory;
     else
         inventories.prepend(inventory);
-    if (_bound())
-        repo().saveInventoryRaw(inventory);
-    notifyListeners();
-}
-
-void AppState::addWasteRecord(const QVariantMap& waste)
-{
-    wastes.prepend(waste);
-    if (_bound())
-        repo().saveWasteRaw(waste);
+    booking.setInventory(inventory);
+    _commitBooking(booking, QStringLiteral("addInventoryCheck"));
     notifyListeners();
 }
 
@@ -346,22 +348,24 @@ void AppState::addProcessing(const QString& date, const Ingredient& source, cons
                             {QStringLiteral("toUnit"), target.unit}};
     processings.prepend(entry);
 
-    if (_bound()) {
-        if (from)
-            repo().adjustIngredientStock(from->id, sourceChange);
-        else
-            qWarning().noquote() << "addProcessing: ingredient" << source.id << "no longer exists, stock not changed";
-        if (to)
-            repo().adjustIngredientStock(to->id, outputQty);
-        else
-            qWarning().noquote() << "addProcessing: ingredient" << target.id << "no longer exists, stock not changed";
-        repo().saveProcessingRaw(entry);
-    }
+    // Both stock changes and the entry are stored together.
+    BookingBatch booking(repo());
+    if (from)
+        booking.addToStock(from->id, sourceChange);
+    else
+        qWarning().noquote() << "addProcessing: ingredient" << source.id << "no longer exists, stock not changed";
+    if (to)
+        booking.addToStock(to->id, outputQty);
+    else
+        qWarning().noquote() << "addProcessing: ingredient" << target.id << "no longer exists, stock not changed";
+    booking.addProcessing(entry);
+    _commitBooking(booking, QStringLiteral("addProcessing"));
     notifyListeners();
 }
 
-void AppState::writeOff(const QList<IngredientQty>& items)
+void AppState::writeOff(const QList<IngredientQty>& items, const std::optional<QVariantMap>& record)
 {
+    BookingBatch booking(repo());
     for (const IngredientQty& item : items) {
         if (!std::isfinite(item.qty))
             continue;
@@ -372,23 +376,13 @@ void AppState::writeOff(const QList<IngredientQty>& items)
         }
         const double old = ingredient->stock;
         ingredient->stock = std::max(0.0, old - item.qty);
-        if (_bound())
-            repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);  // 0: nothing written
+        booking.addToStock(ingredient->id, ingredient->stock - old);  // 0: nothing written
     }
-    notifyListeners();
-}
-
-void AppState::postStockCount(const QList<IngredientQty>& counted)
-{
-    for (const IngredientQty& item : counted) {
-        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
-        if (!ingredient || !std::isfinite(item.qty))
-            continue;
-        const double old = ingredient->stock;
-        ingredient->stock = std::max(0.0, item.qty);
-        if (_bound())
-            repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);
+    if (record) {
+        wastes.prepend(*record);
+        booking.addWaste(*record);
     }
+    _commitBooking(booking, QStringLiteral("writeOff"));
     notifyListeners();
 }
 
@@ -594,25 +588,49 @@ void AppState::addAccount(const Account& account)
     notifyListeners();
 }
 
-std::optional<QString> AppState::addTransaction(const TxItem& tx)
+std::optional<QString> AppState::addTransaction(const TxItem& tx, RefusalReport onRefused)
 {
-    Account* account = nullptr;
-    for (Account& a : accounts) {
-        if (a.name == tx.account) {
-            account = &a;
-            break;
-        }
-    }
+    Account* account = _accountNamed(tx.account);
     if (!account) {
         qWarning().noquote() << "addTransaction: account" << tx.account << "no longer exists, not booked";
         return QStringLiteral("Счёт «%1» не найден: операция не проведена").arg(tx.account);
     }
+    TxItem booked = tx;
+    account->balance = saturatingAdd(account->balance, tx.amount);
+    BookingBatch booking(repo());
+    booking.addTransaction(booked);  // the record keeps its generated document id
+    booking.addToBalance(account->id, tx.amount);
+    transactions.prepend(booked);
+    _commitBooking(booking, QStringLiteral("addTransaction"), std::move(onRefused));
+    notifyListeners();
+    return std::nullopt;
+}
+
+std::optional<QString> AppState::addTransfer(const QString& from, const QString& to, qint64 amount,
+                                             const QString& comment)
+{
+    Account* source = _accountNamed(from);
+    Account* destination = _accountNamed(to);
+    // Removed or renamed elsewhere since the sheet opened: nothing moves.
+    for (const auto& [account, name] : {std::pair{source, from}, std::pair{destination, to}})
+        if (!account)
+            return QStringLiteral("Счёт «%1» не найден: перевод не выполнен").arg(name);
+    source->balance = saturatingSub(source->balance, amount);
+    destination->balance = saturatingAdd(destination->balance, amount);
+    TxItem tx;
+    tx.id = newTxId();
+    tx.date = shortDateTime(now());
+    tx.type = QStringLiteral("перевод");
+    tx.category = QStringLiteral("Перевод");
+    tx.comment = comment.isEmpty() ? from + QStringLiteral(" → ") + to : comment;
+    tx.amount = amount;
+    tx.account = from;
+    BookingBatch booking(repo());
+    booking.addTransaction(tx);
+    booking.addToBalance(source->id, saturatingSub(0, amount));
+    booking.addToBalance(destination->id, amount);
     transactions.prepend(tx);
-    account->balance += tx.amount;
-    if (_bound()) {
-        repo().saveTransaction(transactions.first());  // keeps the generated document id
-        repo().adjustAccountBalance(account->id, tx.amount);
-    }
+    _commitBooking(booking, QStringLiteral("addTransfer"));
     notifyListeners();
     return std::nullopt;
 }
