@@ -217,7 +217,11 @@ public:
 
     // --- Clients and loyalty ----------------------------------------------------------------
 
+    // Stores the new client create-only; when another register took its id it is stored under
+    // the next free one, and clientStored says so.
     void addClient(const Client& client);
+    // True for a client added here whose store has not yet confirmed its id (same id and name).
+    bool isClientAwaitingStore(const Client& client) const;
     void saveClientProfile(const Client& client);
     void removeClient(qint64 id);
     void addClientGroup(const ClientGroup& group);
@@ -328,6 +332,8 @@ signals:
     // A venue was bound after a sign-in; background work that follows a sign-in (the update
     // check) starts on it.
     void venueBound();
+    // A client added here is stored under `storedId` (another register may have taken `localId`).
+    void clientStored(qint64 localId, qint64 storedId);
 
 private:
     // The entry of `list` with the record's id; null when the list holds none.
@@ -360,7 +366,9 @@ private:
     QCoro::Task<void> _storeNewShift();
     // Stores a new record create-only; when another register took its id the record moves to the
     // next free one, and the list's refill from the store shows it there.
-    void _createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor);
+    // `onStored` hears the id it was stored under (its own when it was not stored).
+    void _createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor,
+                       std::function<void(qint64)> onStored = {});
     // Writes the fields of `after` that differ from `before`, leaving out the counters that sales
     // and supplies change by increments; nothing when the record is no longer listed.
     void _updateChanged(const QString& collection, const QString& docId, const QVariantMap& before,
@@ -376,6 +384,8 @@ private:
     // The shift opened here while its create is not yet acknowledged, with the counters, the
     // repayments and the close that were made in it meanwhile and are not stored yet.
     std::optional<Shift> _unstoredShift;
+    // Clients added here, by local id, until the store confirms where they went.
+    QMap<qint64, Client> _clientsAwaitingStore;
     AuthService* _auth = nullptr;
 
     // ===== Session (app_state_session.cpp) ================================================

@@ -70,10 +70,11 @@ QString normalisedAccountName(QString name)
 
 // --- Catalogue ---------------------------------------------------------------------------------
 
-void AppState::_createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor)
+void AppState::_createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor,
+                             std::function<void(qint64)> onStored)
 {
     auto write = [](FirestoreRepository& repository, QString collection, qint64 id,
-                    std::function<QVariantMap(qint64)> dataFor) -> QCoro::Task<void> {
+                    std::function<QVariantMap(qint64)> dataFor, std::function<void(qint64)> onStored) -> QCoro::Task<void> {
         QPointer<FirestoreRepository> alive(&repository);
         auto create = repository.createNumbered(collection, id, std::move(dataFor));
         const auto stored = co_await std::move(create);
@@ -83,8 +84,11 @@ void AppState::_createRecord(const QString& collection, qint64 id, std::function
             qWarning().noquote() << "new record in" << collection << "not stored: " + stored.error.toString();
         else if (stored.value != id)
             qWarning().noquote() << "new record in" << collection << "took id" << stored.value << "instead of" << id;
+        // A record that was not stored keeps the id it has here.
+        if (onStored)
+            onStored(stored.ok() ? stored.value : id);
     };
-    write(repo(), collection, id, std::move(dataFor));
+    write(repo(), collection, id, std::move(dataFor), std::move(onStored));
 }
 
 void AppState::_updateChanged(const QString& collection, const QString& docId, const QVariantMap& before,
@@ -476,15 +480,32 @@ void AppState::addClient(const Client& client)
     if (_bound()) {
         // A card number made from the id follows the id when the record moves.
         const bool cardFromId = added.card == QString::number(added.id + 1000);
-        _createRecord(QStringLiteral("clients"), added.id, [added, cardFromId](qint64 id) {
-            Client numbered = added;
-            numbered.id = id;
-            if (cardFromId)
-                numbered.card = QString::number(id + 1000);
-            return clientToMap(numbered);
-        });
+        _clientsAwaitingStore.insert(added.id, added);
+        QPointer<AppState> self(this);
+        const qint64 localId = added.id;
+        _createRecord(
+            QStringLiteral("clients"), added.id,
+            [added, cardFromId](qint64 id) {
+                Client numbered = added;
+                numbered.id = id;
+                if (cardFromId)
+                    numbered.card = QString::number(id + 1000);
+                return clientToMap(numbered);
+            },
+            [self, localId](qint64 storedId) {
+                if (!self)
+                    return;
+                self->_clientsAwaitingStore.remove(localId);
+                emit self->clientStored(localId, storedId);
+            });
     }
     notifyListeners();
+}
+
+bool AppState::isClientAwaitingStore(const Client& client) const
+{
+    const auto found = _clientsAwaitingStore.constFind(client.id);
+    return found != _clientsAwaitingStore.cend() && found->name == client.name;
 }
 
 void AppState::saveClientProfile(const Client& client)
