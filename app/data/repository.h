@@ -115,10 +115,7 @@ public:
     QCoro::Task<firestore::Error> updateCafe(QVariantMap fields);
     QCoro::Task<firestore::Error> updateClientProfile(const Client& client);
     QCoro::Task<firestore::Error> savePromotionRaw(QVariantMap promotion);
-    QCoro::Task<firestore::Error> saveInventoryRaw(QVariantMap inventory);
     QCoro::Task<firestore::Error> saveVoidedCheck(QVariantMap check);
-    QCoro::Task<firestore::Error> saveProcessingRaw(QVariantMap processing);
-    QCoro::Task<firestore::Error> saveWasteRaw(QVariantMap waste);
     QCoro::Task<firestore::Error> updateReceiptStatus(QString docId);
     QCoro::Task<firestore::Error> deleteOpenCheck(QString docId);
     QCoro::Task<firestore::Error> deleteTable(qint64 id);
@@ -142,13 +139,10 @@ public:
     // --- Counter adjustments by atomic increments --------------------------------------------
 
     QCoro::Task<firestore::Error> adjustIngredientStock(qint64 id, double delta);
-    QCoro::Task<firestore::Error> adjustAccountBalance(qint64 id, qint64 delta);
     QCoro::Task<firestore::Error> adjustClient(qint64 id, qint64 bonus, qint64 debt, qint64 totalSpent);
-    QCoro::Task<firestore::Error> adjustClientDebt(qint64 id, qint64 delta);
     QCoro::Task<firestore::Error> addShiftSale(qint64 shiftId, qint64 revenue, qint64 profit, qint64 cash, qint64 card,
                                                qint64 bonus, qint64 debt, qint64 checks);
     QCoro::Task<firestore::Error> addShiftDebtRepaid(qint64 shiftId, qint64 amount);
-    QCoro::Task<firestore::Error> adjustSupplierDebt(qint64 id, qint64 delta);
     // Logs a failure (an employee without a document) and completes normally.
     QCoro::Task<void> adjustEmployeeStats(QString uid, qint64 revenue, qint64 checks);
 

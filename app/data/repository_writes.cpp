@@ -2,6 +2,7 @@
 // skipped (and completes at once) while no venue is bound.
 #include "app/data/repository.h"
 
+#include "app/data/booking_batch.h"
 #include "app/data/serializers.h"
 
 #include <QDebug>
@@ -205,29 +206,10 @@ QCoro::Task<Error> FirestoreRepository::savePromotionRaw(QVariantMap promotion)
         .set(withServerTime(promotion, kCreatedAt), SetMode::Merge);
 }
 
-QCoro::Task<Error> FirestoreRepository::saveInventoryRaw(QVariantMap inventory)
-{
-    SKIP_WHEN_UNBOUND();
-    return _venueDoc(QStringLiteral("inventories"), idText(inventory.value(QStringLiteral("id"))))
-        .set(withServerTime(inventory, kCreatedAt), SetMode::Merge);
-}
-
 QCoro::Task<Error> FirestoreRepository::saveVoidedCheck(QVariantMap check)
 {
     SKIP_WHEN_UNBOUND();
     return _db.voidedChecks(*_cafeId).doc().set(withServerTime(check, QStringLiteral("voidedAt")));
-}
-
-QCoro::Task<Error> FirestoreRepository::saveProcessingRaw(QVariantMap processing)
-{
-    SKIP_WHEN_UNBOUND();
-    return _db.processings(*_cafeId).doc().set(withServerTime(processing, kCreatedAt));
-}
-
-QCoro::Task<Error> FirestoreRepository::saveWasteRaw(QVariantMap waste)
-{
-    SKIP_WHEN_UNBOUND();
-    return _db.wastes(*_cafeId).doc().set(withServerTime(waste, kCreatedAt));
 }
 
 QCoro::Task<Error> FirestoreRepository::updateReceiptStatus(QString docId)
@@ -305,14 +287,6 @@ QCoro::Task<Error> FirestoreRepository::updateFields(QString collection, QString
     return _venueDoc(collection, docId).update(fields);
 }
 
-QCoro::Task<Error> FirestoreRepository::adjustSupplierDebt(qint64 id, qint64 delta)
-{
-    SKIP_WHEN_UNBOUND();
-    if (delta == 0)
-        return _skipped();
-    return _venueDoc(QStringLiteral("suppliers"), id).update({{QStringLiteral("debt"), firestore::increment(delta)}});
-}
-
 QCoro::Task<Error> FirestoreRepository::adjustIngredientStock(qint64 id, double delta)
 {
     SKIP_WHEN_UNBOUND();
@@ -322,37 +296,13 @@ QCoro::Task<Error> FirestoreRepository::adjustIngredientStock(qint64 id, double 
         .set({{QStringLiteral("stock"), firestore::increment(delta)}}, SetMode::Merge);
 }
 
-QCoro::Task<Error> FirestoreRepository::adjustAccountBalance(qint64 id, qint64 delta)
-{
-    SKIP_WHEN_UNBOUND();
-    if (delta == 0)
-        return _skipped();
-    return _venueDoc(QStringLiteral("accounts"), id)
-        .set({{QStringLiteral("balance"), firestore::increment(delta)}}, SetMode::Merge);
-}
-
 QCoro::Task<Error> FirestoreRepository::adjustClient(qint64 id, qint64 bonus, qint64 debt, qint64 totalSpent)
 {
     SKIP_WHEN_UNBOUND();
-    QVariantMap fields;
-    if (bonus != 0)
-        fields.insert(QStringLiteral("bonus"), firestore::increment(bonus));
-    if (totalSpent != 0)
-        fields.insert(QStringLiteral("totalSpent"), firestore::increment(totalSpent));
-    if (debt != 0)
-        fields.insert(QStringLiteral("debt"), firestore::increment(debt));
+    const QVariantMap fields = clientIncrements(bonus, debt, totalSpent);
     if (fields.isEmpty())
         return _skipped();
     return _venueDoc(QStringLiteral("clients"), id).set(fields, SetMode::Merge);
-}
-
-QCoro::Task<Error> FirestoreRepository::adjustClientDebt(qint64 id, qint64 delta)
-{
-    SKIP_WHEN_UNBOUND();
-    if (delta == 0)
-        return _skipped();
-    return _venueDoc(QStringLiteral("clients"), id)
-        .set({{QStringLiteral("debt"), firestore::increment(delta)}}, SetMode::Merge);
 }
 
 QCoro::Task<Error> FirestoreRepository::addShiftSale(qint64 shiftId, qint64 revenue, qint64 profit, qint64 cash,
@@ -360,13 +310,7 @@ QCoro::Task<Error> FirestoreRepository::addShiftSale(qint64 shiftId, qint64 reve
 {
     SKIP_WHEN_UNBOUND();
     return _venueDoc(QStringLiteral("shifts"), shiftId)
-        .set({{QStringLiteral("revenue"), firestore::increment(revenue)},
-              {QStringLiteral("profit"), firestore::increment(profit)},
-              {QStringLiteral("checks"), firestore::increment(checks)},
-              {QStringLiteral("cash"), firestore::increment(cash)},
-              {QStringLiteral("card"), firestore::increment(card)},
-              {QStringLiteral("bonus"), firestore::increment(bonus)},
-              {QStringLiteral("debt"), firestore::increment(debt)}},
+        .set(shiftSaleIncrements(ShiftIncrement{shiftId, revenue, profit, cash, card, bonus, debt, checks}),
              SetMode::Merge);
 }
 

@@ -25,6 +25,7 @@ KassaController::KassaController(AppState& app, bool requirePin, std::unique_ptr
     }
     _syncNextOrder(true);
     _appConnection = connect(&_app, &AppState::changed, this, &KassaController::_onAppChanged);
+    _storedClientConnection = connect(&_app, &AppState::clientStored, this, &KassaController::_followStoredClient);
     _seenOpenChecksRev = _app.openChecksRev;
     _mergeRemote(false);
 }
@@ -210,6 +211,10 @@ void KassaController::attachClient(const Client& client)
     CheckDoc& active = activeCheck();
     active.client = client;
     active.clientId = client.id;
+    if (_app.isClientAwaitingStore(client))
+        _clientsAwaitingStore.insert(active.id(), client.id);
+    else
+        _clientsAwaitingStore.remove(active.id());
     notifyListeners();
 }
 
@@ -359,6 +364,10 @@ void KassaController::_onAppChanged()
         const std::optional<qint64> id = check.client ? std::optional<qint64>(check.client->id) : check.clientId;
         if (!id)
             continue;
+        // Until the store says where our new client went, its id may name another register's.
+        const auto awaiting = _clientsAwaitingStore.constFind(check.id());
+        if (awaiting != _clientsAwaitingStore.cend() && *awaiting == *id)
+            continue;
         for (const Client& client : std::as_const(_app.clients)) {
             if (client.id != *id)
                 continue;
@@ -370,6 +379,35 @@ void KassaController::_onAppChanged()
         }
     }
     if (refreshed)
+        notifyListeners();
+}
+
+void KassaController::_followStoredClient(qint64 localId, qint64 storedId)
+{
+    if (_disposed)
+        return;
+    bool moved = false;
+    for (auto it = _clientsAwaitingStore.begin(); it != _clientsAwaitingStore.end();) {
+        if (*it != localId) {
+            ++it;
+            continue;
+        }
+        CheckDoc* check = _list.find(it.key());
+        const std::optional<qint64> id = check && check->client ? std::optional<qint64>(check->client->id)
+                                                                 : (check ? check->clientId : std::nullopt);
+        if (check && id == localId && storedId != localId) {
+            Client stored = check->client.value_or(Client{});
+            stored.id = storedId;
+            for (const Client& listed : std::as_const(_app.clients))
+                if (listed.id == storedId)
+                    stored = listed;
+            check->client = stored;
+            check->clientId = storedId;
+            moved = true;
+        }
+        it = _clientsAwaitingStore.erase(it);
+    }
+    if (moved)
         notifyListeners();
 }
 
@@ -392,4 +430,5 @@ void KassaController::dispose()
     }
     _disposed = true;
     disconnect(_appConnection);
+    disconnect(_storedClientConnection);
 }

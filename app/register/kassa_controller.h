@@ -17,6 +17,7 @@
 #include "app/register/open_check_sync.h"
 #include "app/register/sale_completion.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <memory>
@@ -85,6 +86,8 @@ public:
     // Sets the comment of the check with that id (an empty text clears it); false when that
     // check is no longer open.
     bool setCheckComment(CheckId checkId, const QString& text);
+    // A client created here and not yet confirmed by the store is followed to the id it is
+    // stored under (another register may have taken its id meanwhile).
     void attachClient(const Client& client);
     void detachClient();
 
@@ -126,6 +129,9 @@ signals:
 
 private:
     void _onAppChanged();
+    // The client created here as `localId` was stored as `storedId`: the checks it was attached
+    // to name it by that id from now on.
+    void _followStoredClient(qint64 localId, qint64 storedId);
     void _mergeRemote(bool notify);
     void _scheduleSave();
     void _flushSaves();
@@ -145,4 +151,7 @@ private:
     qint64 _seenOpenChecksRev = -1;
     bool _disposed = false;
     QMetaObject::Connection _appConnection;
+    QMetaObject::Connection _storedClientConnection;
+    // Checks holding a client created here whose stored id is not known yet, with its local id.
+    QHash<CheckId, qint64> _clientsAwaitingStore;
 };

@@ -97,27 +97,22 @@ std::optional<QList<TxItem>> refundReceipt(AppState& app, const QString& key)
     Receipt* receipt = findReceipt(app.receipts, key);
     if (!receipt)
         return std::nullopt;
-    // refundSale notifies, and a listener may replace the list: keep a copy for the booking.
-    Receipt copy = *receipt;
-    if (!app.refundSale(*receipt))
+    if (isRefunded(*receipt))
         return std::nullopt;
-
-    // The balances were already moved by refundSale; this only records the expenses.
+    // The expenses record the money the refund takes back; refundSale stores them in one batch
+    // with the balances and every other counter.
     QString nonCash = QStringLiteral("Расчетный счет");
     for (const Account& account : app.accounts)
         if (account.type == QStringLiteral("Безналичный счет")) {
             nonCash = account.name;
             break;
         }
-    const QList<TxItem> recorded = refundTransactions(copy, app.newTxId(), app.now(), nonCash);
-    for (const TxItem& tx : recorded) {
-        app.transactions.prepend(tx);
-        if (app.isFirestore())
-            app.repo().saveTransaction(app.transactions.first());
-    }
+    const QList<TxItem> expenses = refundTransactions(*receipt, app.newTxId(), app.now(), nonCash);
+    if (!app.refundSale(*receipt, expenses))
+        return std::nullopt;
+    // Recorded first in the list, the last expense first.
     QList<TxItem> stored;
-    for (qsizetype i = recorded.size() - 1; i >= 0; --i)
+    for (qsizetype i = expenses.size() - 1; i >= 0; --i)
         stored.append(app.transactions.at(i));
-    app.notifyListeners();
     return stored;
 }

@@ -89,6 +89,12 @@ AppState::AppState(PlatformServices services, QObject* parent) : QObject(parent)
     const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
     const quint32 random = QRandomGenerator::global()->bounded(quint32(0x7fffffff));
     deviceId = QString::number(micros, 36) + QLatin1Char('-') + QString::number(random, 36);
+
+    _figuresDate = now().date();
+    _dayWatch = new QTimer(this);
+    _dayWatch->setInterval(std::chrono::minutes(1));
+    connect(_dayWatch, &QTimer::timeout, this, &AppState::rebuildFiguresIfDayChanged);
+    _dayWatch->start();
 }
 
 AppState::~AppState()
@@ -224,12 +230,17 @@ qint64 AppState::newShiftId() const
     return nextId(all);
 }
 
-Account* AppState::_cashBox()
+Account* AppState::_accountNamed(const QString& name)
 {
     for (Account& a : accounts)
-        if (a.name == kCashBox)
+        if (a.name == name)
             return &a;
     return nullptr;
+}
+
+Account* AppState::_cashBox()
+{
+    return _accountNamed(kCashBox);
 }
 
 Account* AppState::_nonCashAccount()

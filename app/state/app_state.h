@@ -6,6 +6,7 @@
 // rebuild. Operations change memory first, write through the repository only while a venue is
 // bound, and then notify.
 
+#include "app/data/booking_batch.h"
 #include "app/data/repository.h"
 #include "app/data/repository_host.h"
 #include "app/models.h"
@@ -17,14 +18,18 @@
 #include <QMap>
 #include <QObject>
 #include <QSettings>
+#include <QTimer>
 #include <QStringList>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 using Clock = std::function<QDateTime()>;
+// Tells the user, in Russian, why a booking was not made (the store refused it, say).
+using RefusalReport = std::function<void(const QString& message)>;
 // Microseconds since the epoch (staff codes and object names need more than milliseconds).
 using MicroClock = std::function<qint64()>;
 
@@ -123,7 +128,12 @@ public:
 
     // --- Clock ------------------------------------------------------------------------------
 
-    void setClock(Clock clock) { _clock = std::move(clock); }
+    // The day's figures are taken as built for the new clock's date.
+    void setClock(Clock clock)
+    {
+        _clock = std::move(clock);
+        _figuresDate = now().date();
+    }
     QDateTime now() const override { return _clock ? _clock() : QDateTime::currentDateTime(); }
     void setMicroClock(MicroClock clock) { _microClock = std::move(clock); }
     qint64 microsSinceEpoch() const override;
@@ -155,6 +165,11 @@ public:
 
     // Rebuilds the day's figures and chart series from the receipts of the last 30 days.
     void recomputeStatsFromReceipts() override;
+    // After midnight the day's figures are yesterday's: rebuilds them (and notifies) when the
+    // clock's date is no longer the one they were built for. A watch calls it once a minute.
+    bool rebuildFiguresIfDayChanged();
+    // How often the watch looks at the date (a minute; tests shorten it).
+    void setDayWatchInterval(std::chrono::milliseconds interval);
 
     // --- Catalogue --------------------------------------------------------------------------
 
@@ -177,18 +192,18 @@ public:
     void addSupplyRaw(const Supply& supply);
     void addSupply(const Supply& supply, const QList<IngredientQty>& items, const QList<SupplyPayment>& payments);
     void addStorage(const QString& name);
-    // A record with the id of one in the list (a continued draft) takes its place.
-    void addInventoryCheck(const QVariantMap& inventory);
-    // Puts a write-off record first and stores it as a new document.
-    void addWasteRecord(const QVariantMap& waste);
+    // A record with the id of one in the list (a continued draft) takes its place. A posted
+    // inventory also sets each counted ingredient's stock to its count, stored as an increment of
+    // the difference (a sale booked on another register meanwhile is not undone), in one batch
+    // with the record.
+    void addInventoryCheck(const QVariantMap& inventory, const QList<IngredientQty>& counted = {});
     // Writes only the name and phone onto the supplier with this id; false when it is gone.
     bool updateSupplierContact(qint64 id, const QString& name, const QString& phone);
     void addProcessing(const QString& date, const Ingredient& source, const Ingredient& target, double sourceQty,
                        double outputQty);
-    void writeOff(const QList<IngredientQty>& items);
-    // Sets each counted ingredient's stock to its count, stored as an increment of the difference
-    // so a sale booked on another register meanwhile is not undone.
-    void postStockCount(const QList<IngredientQty>& counted);
+    // Lowers the stock of each item (not below 0); the write-off record, when given, is put
+    // first in the list and stored in one batch with the stock changes.
+    void writeOff(const QList<IngredientQty>& items, const std::optional<QVariantMap>& record = std::nullopt);
 
     // --- Halls and tables -------------------------------------------------------------------
 
@@ -202,7 +217,11 @@ public:
 
     // --- Clients and loyalty ----------------------------------------------------------------
 
+    // Stores the new client create-only; when another register took its id it is stored under
+    // the next free one, and clientStored says so.
     void addClient(const Client& client);
+    // True for a client added here whose store has not yet confirmed its id (same id and name).
+    bool isClientAwaitingStore(const Client& client) const;
     void saveClientProfile(const Client& client);
     void removeClient(qint64 id);
     void addClientGroup(const ClientGroup& group);
@@ -216,9 +235,14 @@ public:
     // --- Money and settings -----------------------------------------------------------------
 
     void addAccount(const Account& account);
-    // Books the transaction on the account it names. An account that no longer exists (removed on
-    // another register, say) takes nothing: the refusal's message comes back and nothing changes.
-    std::optional<QString> addTransaction(const TxItem& tx);
+    // Books the transaction on the account it names, the record and the balance in one batch. An
+    // account that no longer exists (removed on another register, say) takes nothing: the
+    // refusal's message comes back and nothing changes. A batch the store refuses later is told
+    // to `onRefused`.
+    std::optional<QString> addTransaction(const TxItem& tx, RefusalReport onRefused = {});
+    // Moves the amount from one account to another: one transfer transaction on the source and
+    // both balances, in one batch. The refusal's message when an account no longer exists.
+    std::optional<QString> addTransfer(const QString& from, const QString& to, qint64 amount, const QString& comment);
     // A whole percent from 0 to 100; anything else is refused (false) and nothing changes.
     bool setServiceFeePct(qint64 percent);
     void setCashShifts(bool on);
@@ -251,8 +275,9 @@ public:
     // opened here is not yet stored (the amounts are held and written with it).
     std::optional<qint64> countSaleInShift(const ShiftAmounts& amounts);
     void shiftReverseSale(const ShiftAmounts& amounts);
-    // False when the receipt was refunded already.
-    bool refundSale(Receipt& receipt);
+    // False when the receipt was refunded already. The refund's expense transactions, when
+    // given, are recorded and stored in one batch with every counter the refund takes back.
+    bool refundSale(Receipt& receipt, QList<TxItem> expenses = {});
     // The amount taken (0 when nothing is taken).
     qint64 repayClientDebt(Client& client, qint64 amount);
     void shiftAddDebtRepaid(qint64 amount);
@@ -260,7 +285,10 @@ public:
     // True while the shift opened here waits for the store to confirm its new record (in cloud
     // mode, for the server); what sales add to it meanwhile is written right after.
     bool isShiftRecordPending() const { return _unstoredShift.has_value(); }
-    std::optional<Shift> closeShift(qint64 countedCash);
+    // Closes the open shift. A counted-cash difference is booked on "Денежный ящик"; when it
+    // cannot be (no such account, or the store refuses), the shift still closes and
+    // `onDifferenceUnbooked` hears why.
+    std::optional<Shift> closeShift(qint64 countedCash, RefusalReport onDifferenceUnbooked = {});
 
     VenueRecords& records() override { return *this; }
     void notifyListeners() override { emit changed(); }
@@ -304,6 +332,8 @@ signals:
     // A venue was bound after a sign-in; background work that follows a sign-in (the update
     // check) starts on it.
     void venueBound();
+    // A client added here is stored under `storedId` (another register may have taken `localId`).
+    void clientStored(qint64 localId, qint64 storedId);
 
 private:
     // The entry of `list` with the record's id; null when the list holds none.
@@ -316,20 +346,29 @@ private:
         return nullptr;
     }
     Account* _cashBox();
+    // The first account with exactly that name.
+    Account* _accountNamed(const QString& name);
     Account* _nonCashAccount();
     // The stock movements of the sold lines by their recipes, in kilos/litres or pieces.
     QList<StockConsumption> _consumptionOf(const QList<OrderLine>& lines) const;
     QCoro::Task<void> _watchSaleBatch(QCoro::Task<firestore::Error> batch, Receipt receipt);
     bool _bound() const;
+    // Commits a booking's batch without waiting; a refusal is logged with `what` and told to
+    // `onRefused` in Russian.
+    void _commitBooking(BookingBatch& booking, const QString& what, RefusalReport onRefused = {});
     // Adds (sign 1) or takes back (sign -1) a sale in the open shift's memory; the id whose stored
     // counters must follow, as countSaleInShift.
     std::optional<qint64> _changeShift(const ShiftAmounts& amounts, qint64 sign);
+    // Adds a repayment to the open shift's memory; the id whose stored counter must follow.
+    std::optional<qint64> _addDebtRepaidInShift(qint64 amount);
     // Stores the shift opened here create-only, under the next free id when another register
     // took its id, then writes what was held for it meanwhile.
     QCoro::Task<void> _storeNewShift();
     // Stores a new record create-only; when another register took its id the record moves to the
     // next free one, and the list's refill from the store shows it there.
-    void _createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor);
+    // `onStored` hears the id it was stored under (its own when it was not stored).
+    void _createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor,
+                       std::function<void(qint64)> onStored = {});
     // Writes the fields of `after` that differ from `before`, leaving out the counters that sales
     // and supplies change by increments; nothing when the record is no longer listed.
     void _updateChanged(const QString& collection, const QString& docId, const QVariantMap& before,
@@ -338,10 +377,15 @@ private:
     PlatformServices _services;
     Clock _clock;
     MicroClock _microClock;
+    // The date the day's figures were built for, and the watch that notices the next one.
+    QDate _figuresDate;
+    QTimer* _dayWatch = nullptr;
     FirestoreRepository* _repo = nullptr;
     // The shift opened here while its create is not yet acknowledged, with the counters, the
     // repayments and the close that were made in it meanwhile and are not stored yet.
     std::optional<Shift> _unstoredShift;
+    // Clients added here, by local id, until the store confirms where they went.
+    QMap<qint64, Client> _clientsAwaitingStore;
     AuthService* _auth = nullptr;
 
     // ===== Session (app_state_session.cpp) ================================================

@@ -4,6 +4,7 @@
 #include "app/state/app_state.h"
 
 #include "app/data/serializers.h"
+#include "app/utils/exact_math.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -69,10 +70,11 @@ QString normalisedAccountName(QString name)
 
 // --- Catalogue ---------------------------------------------------------------------------------
 
-void AppState::_createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor)
+void AppState::_createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor,
+                             std::function<void(qint64)> onStored)
 {
     auto write = [](FirestoreRepository& repository, QString collection, qint64 id,
-                    std::function<QVariantMap(qint64)> dataFor) -> QCoro::Task<void> {
+                    std::function<QVariantMap(qint64)> dataFor, std::function<void(qint64)> onStored) -> QCoro::Task<void> {
         QPointer<FirestoreRepository> alive(&repository);
         auto create = repository.createNumbered(collection, id, std::move(dataFor));
         const auto stored = co_await std::move(create);
@@ -82,8 +84,11 @@ void AppState::_createRecord(const QString& collection, qint64 id, std::function
             qWarning().noquote() << "new record in" << collection << "not stored: " + stored.error.toString();
         else if (stored.value != id)
             qWarning().noquote() << "new record in" << collection << "took id" << stored.value << "instead of" << id;
+        // A record that was not stored keeps the id it has here.
+        if (onStored)
+            onStored(stored.ok() ? stored.value : id);
     };
-    write(repo(), collection, id, std::move(dataFor));
+    write(repo(), collection, id, std::move(dataFor), std::move(onStored));
 }
 
 void AppState::_updateChanged(const QString& collection, const QString& docId, const QVariantMap& before,
@@ -229,12 +234,12 @@ void AppState::addSupply(const Supply& supply, const QList<IngredientQty>& items
 
     QList<std::pair<qint64, qint64>> changes;  // account id, total change, in first-touch order
     const auto charge = [&changes](Account& account, qint64 amount) {
-        account.balance -= amount;
+        account.balance = saturatingSub(account.balance, amount);
         auto found = std::find_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == account.id; });
         if (found == changes.end())
-            changes.append({account.id, -amount});
+            changes.append({account.id, saturatingSub(0, amount)});
         else
-            found->second -= amount;
+            found->second = saturatingSub(found->second, amount);
     };
     if (!payments.isEmpty()) {
         for (const SupplyPayment& payment : payments) {
@@ -254,24 +259,24 @@ void AppState::addSupply(const Supply& supply, const QList<IngredientQty>& items
             charge(*account, supply.sum);
     }
 
+    // The supply, its stock, its payments and the supplier's debt are stored together.
+    BookingBatch booking(repo());
     if (supply.debt > 0) {
         for (Supplier& supplier : suppliers) {
             if (supplier.name == supply.supplier) {
-                supplier.debt += supply.debt;
-                if (_bound())
-                    repo().adjustSupplierDebt(supplier.id, supply.debt);
+                supplier.debt = saturatingAdd(supplier.debt, supply.debt);
+                booking.addToSupplierDebt(supplier.id, supply.debt);
                 break;
             }
         }
     }
 
-    if (_bound()) {
-        repo().saveSupply(supply);
-        for (const auto& [id, qty] : received)
-            repo().adjustIngredientStock(id, qty);
-        for (const auto& [id, change] : changes)
-            repo().adjustAccountBalance(id, change);
-    }
+    booking.setSupply(supply);
+    for (const auto& [id, qty] : received)
+        booking.addToStock(id, qty);
+    for (const auto& [id, change] : changes)
+        booking.addToBalance(id, change);
+    _commitBooking(booking, QStringLiteral("addSupply"));
     notifyListeners();
 }
 
@@ -286,8 +291,17 @@ void AppState::addStorage(const QString& name)
     notifyListeners();
 }
 
-void AppState::addInventoryCheck(const QVariantMap& inventory)
+void AppState::addInventoryCheck(const QVariantMap& inventory, const QList<IngredientQty>& counted)
 {
+    BookingBatch booking(repo());
+    for (const IngredientQty& item : counted) {
+        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
+        if (!ingredient || !std::isfinite(item.qty))
+            continue;
+        const double old = ingredient->stock;
+        ingredient->stock = std::max(0.0, item.qty);
+        booking.addToStock(ingredient->id, ingredient->stock - old);
+    }
     const QVariant id = inventory.value(QStringLiteral("id"));
     auto same = std::find_if(inventories.begin(), inventories.end(),
                              [&id](const QVariantMap& entry) { return entry.value(QStringLiteral("id")).toLongLong() == id.toLongLong(); });
@@ -295,16 +309,8 @@ void AppState::addInventoryCheck(const QVariantMap& inventory)
         *same = inventory;
     else
         inventories.prepend(inventory);
-    if (_bound())
-        repo().saveInventoryRaw(inventory);
-    notifyListeners();
-}
-
-void AppState::addWasteRecord(const QVariantMap& waste)
-{
-    wastes.prepend(waste);
-    if (_bound())
-        repo().saveWasteRaw(waste);
+    booking.setInventory(inventory);
+    _commitBooking(booking, QStringLiteral("addInventoryCheck"));
     notifyListeners();
 }
 
@@ -346,22 +352,24 @@ void AppState::addProcessing(const QString& date, const Ingredient& source, cons
                             {QStringLiteral("toUnit"), target.unit}};
     processings.prepend(entry);
 
-    if (_bound()) {
-        if (from)
-            repo().adjustIngredientStock(from->id, sourceChange);
-        else
-            qWarning().noquote() << "addProcessing: ingredient" << source.id << "no longer exists, stock not changed";
-        if (to)
-            repo().adjustIngredientStock(to->id, outputQty);
-        else
-            qWarning().noquote() << "addProcessing: ingredient" << target.id << "no longer exists, stock not changed";
-        repo().saveProcessingRaw(entry);
-    }
+    // Both stock changes and the entry are stored together.
+    BookingBatch booking(repo());
+    if (from)
+        booking.addToStock(from->id, sourceChange);
+    else
+        qWarning().noquote() << "addProcessing: ingredient" << source.id << "no longer exists, stock not changed";
+    if (to)
+        booking.addToStock(to->id, outputQty);
+    else
+        qWarning().noquote() << "addProcessing: ingredient" << target.id << "no longer exists, stock not changed";
+    booking.addProcessing(entry);
+    _commitBooking(booking, QStringLiteral("addProcessing"));
     notifyListeners();
 }
 
-void AppState::writeOff(const QList<IngredientQty>& items)
+void AppState::writeOff(const QList<IngredientQty>& items, const std::optional<QVariantMap>& record)
 {
+    BookingBatch booking(repo());
     for (const IngredientQty& item : items) {
         if (!std::isfinite(item.qty))
             continue;
@@ -372,23 +380,13 @@ void AppState::writeOff(const QList<IngredientQty>& items)
         }
         const double old = ingredient->stock;
         ingredient->stock = std::max(0.0, old - item.qty);
-        if (_bound())
-            repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);  // 0: nothing written
+        booking.addToStock(ingredient->id, ingredient->stock - old);  // 0: nothing written
     }
-    notifyListeners();
-}
-
-void AppState::postStockCount(const QList<IngredientQty>& counted)
-{
-    for (const IngredientQty& item : counted) {
-        Ingredient* ingredient = _entryById(ingredients, item.ing.id);
-        if (!ingredient || !std::isfinite(item.qty))
-            continue;
-        const double old = ingredient->stock;
-        ingredient->stock = std::max(0.0, item.qty);
-        if (_bound())
-            repo().adjustIngredientStock(ingredient->id, ingredient->stock - old);
+    if (record) {
+        wastes.prepend(*record);
+        booking.addWaste(*record);
     }
+    _commitBooking(booking, QStringLiteral("writeOff"));
     notifyListeners();
 }
 
@@ -482,15 +480,32 @@ void AppState::addClient(const Client& client)
     if (_bound()) {
         // A card number made from the id follows the id when the record moves.
         const bool cardFromId = added.card == QString::number(added.id + 1000);
-        _createRecord(QStringLiteral("clients"), added.id, [added, cardFromId](qint64 id) {
-            Client numbered = added;
-            numbered.id = id;
-            if (cardFromId)
-                numbered.card = QString::number(id + 1000);
-            return clientToMap(numbered);
-        });
+        _clientsAwaitingStore.insert(added.id, added);
+        QPointer<AppState> self(this);
+        const qint64 localId = added.id;
+        _createRecord(
+            QStringLiteral("clients"), added.id,
+            [added, cardFromId](qint64 id) {
+                Client numbered = added;
+                numbered.id = id;
+                if (cardFromId)
+                    numbered.card = QString::number(id + 1000);
+                return clientToMap(numbered);
+            },
+            [self, localId](qint64 storedId) {
+                if (!self)
+                    return;
+                self->_clientsAwaitingStore.remove(localId);
+                emit self->clientStored(localId, storedId);
+            });
     }
     notifyListeners();
+}
+
+bool AppState::isClientAwaitingStore(const Client& client) const
+{
+    const auto found = _clientsAwaitingStore.constFind(client.id);
+    return found != _clientsAwaitingStore.cend() && found->name == client.name;
 }
 
 void AppState::saveClientProfile(const Client& client)
@@ -594,25 +609,49 @@ void AppState::addAccount(const Account& account)
     notifyListeners();
 }
 
-std::optional<QString> AppState::addTransaction(const TxItem& tx)
+std::optional<QString> AppState::addTransaction(const TxItem& tx, RefusalReport onRefused)
 {
-    Account* account = nullptr;
-    for (Account& a : accounts) {
-        if (a.name == tx.account) {
-            account = &a;
-            break;
-        }
-    }
+    Account* account = _accountNamed(tx.account);
     if (!account) {
         qWarning().noquote() << "addTransaction: account" << tx.account << "no longer exists, not booked";
         return QStringLiteral("Счёт «%1» не найден: операция не проведена").arg(tx.account);
     }
+    TxItem booked = tx;
+    account->balance = saturatingAdd(account->balance, tx.amount);
+    BookingBatch booking(repo());
+    booking.addTransaction(booked);  // the record keeps its generated document id
+    booking.addToBalance(account->id, tx.amount);
+    transactions.prepend(booked);
+    _commitBooking(booking, QStringLiteral("addTransaction"), std::move(onRefused));
+    notifyListeners();
+    return std::nullopt;
+}
+
+std::optional<QString> AppState::addTransfer(const QString& from, const QString& to, qint64 amount,
+                                             const QString& comment)
+{
+    Account* source = _accountNamed(from);
+    Account* destination = _accountNamed(to);
+    // Removed or renamed elsewhere since the sheet opened: nothing moves.
+    for (const auto& [account, name] : {std::pair{source, from}, std::pair{destination, to}})
+        if (!account)
+            return QStringLiteral("Счёт «%1» не найден: перевод не выполнен").arg(name);
+    source->balance = saturatingSub(source->balance, amount);
+    destination->balance = saturatingAdd(destination->balance, amount);
+    TxItem tx;
+    tx.id = newTxId();
+    tx.date = shortDateTime(now());
+    tx.type = QStringLiteral("перевод");
+    tx.category = QStringLiteral("Перевод");
+    tx.comment = comment.isEmpty() ? from + QStringLiteral(" → ") + to : comment;
+    tx.amount = amount;
+    tx.account = from;
+    BookingBatch booking(repo());
+    booking.addTransaction(tx);
+    booking.addToBalance(source->id, saturatingSub(0, amount));
+    booking.addToBalance(destination->id, amount);
     transactions.prepend(tx);
-    account->balance += tx.amount;
-    if (_bound()) {
-        repo().saveTransaction(transactions.first());  // keeps the generated document id
-        repo().adjustAccountBalance(account->id, tx.amount);
-    }
+    _commitBooking(booking, QStringLiteral("addTransfer"));
     notifyListeners();
     return std::nullopt;
 }

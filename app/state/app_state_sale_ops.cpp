@@ -3,6 +3,8 @@
 #include "app/state/app_state.h"
 
 #include "app/data/serializers.h"
+#include "app/utils/exact_math.h"
+#include "app/utils/format.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -186,18 +188,26 @@ void AppState::shiftReverseSale(const ShiftAmounts& a)
         repo().addShiftSale(*stored, -a.revenue, -a.profit, -a.cash, -a.card, -a.bonus, -a.debt, -1);
 }
 
-void AppState::shiftAddDebtRepaid(qint64 amount)
+std::optional<qint64> AppState::_addDebtRepaidInShift(qint64 amount)
 {
     if (!currentShift)
-        return;
+        return std::nullopt;
     currentShift->debtRepaid += amount;
-    if (_unstoredShift && _unstoredShift->id == currentShift->id)
+    if (_unstoredShift && _unstoredShift->id == currentShift->id) {
         _unstoredShift->debtRepaid += amount;
-    else if (_bound())
-        repo().addShiftDebtRepaid(currentShift->id, amount);
+        return std::nullopt;
+    }
+    return currentShift->id;
 }
 
-bool AppState::refundSale(Receipt& passed)
+void AppState::shiftAddDebtRepaid(qint64 amount)
+{
+    const std::optional<qint64> stored = _addDebtRepaidInShift(amount);
+    if (stored && _bound())
+        repo().addShiftDebtRepaid(*stored, amount);
+}
+
+bool AppState::refundSale(Receipt& passed, QList<TxItem> expenses)
 {
     Receipt* entry = receiptEntry(receipts, passed);
     Receipt& receipt = entry ? *entry : passed;
@@ -205,6 +215,8 @@ bool AppState::refundSale(Receipt& passed)
         return false;
     receipt.status = kRefunded;
     receiptsEditedInMemory = true;
+    // Everything the refund takes back is stored together, with its status and its expenses.
+    BookingBatch booking(repo());
 
     const QDateTime nowLocal = now();
     const bool today = !receipt.createdAt || receipt.createdAt->toLocalTime().date() == nowLocal.date();
@@ -227,17 +239,15 @@ bool AppState::refundSale(Receipt& passed)
     if (cash > 0) {
         paymentSplit.add(QStringLiteral("Наличные"), -cash);
         if (Account* box = _cashBox()) {
-            box->balance -= cash;
-            if (_bound())
-                repo().adjustAccountBalance(box->id, -cash);
+            box->balance = saturatingSub(box->balance, cash);
+            booking.addToBalance(box->id, -cash);
         }
     }
     if (card > 0) {
         paymentSplit.add(QStringLiteral("Карточка"), -card);
         if (Account* nonCash = _nonCashAccount()) {
-            nonCash->balance -= card;
-            if (_bound())
-                repo().adjustAccountBalance(nonCash->id, -card);
+            nonCash->balance = saturatingSub(nonCash->balance, card);
+            booking.addToBalance(nonCash->id, -card);
         }
     }
     if (bonus > 0)
@@ -249,13 +259,14 @@ bool AppState::refundSale(Receipt& passed)
         if (employee.name == receipt.waiter) {
             employee.revenue -= sum;
             employee.checks -= 1;
-            if (_bound() && employee.uid)
-                repo().adjustEmployeeStats(*employee.uid, -sum, -1);
+            if (employee.uid)
+                booking.addToEmployee(*employee.uid, -sum, -1);
             break;
         }
     }
 
-    shiftReverseSale(ShiftAmounts{bonus, card, cash, debt, receipt.profit, sum});
+    if (const std::optional<qint64> shiftId = _changeShift(ShiftAmounts{bonus, card, cash, debt, receipt.profit, sum}, -1))
+        booking.addToShift(ShiftIncrement{*shiftId, -sum, -receipt.profit, -cash, -card, -bonus, -debt, -1});
 
     if (receipt.clientId) {
         const qint64 bonusChange = bonus - receipt.bonusEarned.value_or(0);
@@ -263,8 +274,7 @@ bool AppState::refundSale(Receipt& passed)
             client->bonus += bonusChange;
             client->totalSpent -= sum;
             client->debt -= debt;
-            if (_bound())
-                repo().adjustClient(client->id, bonusChange, -debt, -sum);
+            booking.addToClient(client->id, bonusChange, -debt, -sum);
         } else {
             // Incrementing a removed client would recreate it as a stub that no reader accepts.
             qWarning().noquote() << "refundSale: client" << *receipt.clientId << "no longer exists, not adjusted";
@@ -278,8 +288,7 @@ bool AppState::refundSale(Receipt& passed)
             continue;
         if (Ingredient* ingredient = _entryById(ingredients, id)) {
             ingredient->stock += amount;
-            if (_bound())
-                repo().adjustIngredientStock(id, amount);
+            booking.addToStock(id, amount);
         } else {
             qWarning().noquote() << "refundSale: ingredient" << id << "no longer exists, stock not returned";
         }
@@ -299,8 +308,13 @@ bool AppState::refundSale(Receipt& passed)
         lowerNotBelowZero(charts[QStringLiteral("month")].values[29], sum);
     }
 
-    if (_bound() && receipt.docId)
-        repo().updateReceiptStatus(*receipt.docId);
+    if (receipt.docId)
+        booking.markReceiptRefunded(*receipt.docId);
+    for (TxItem& expense : expenses) {
+        booking.addTransaction(expense);
+        transactions.prepend(expense);
+    }
+    _commitBooking(booking, QStringLiteral("refundSale"));
     if (&receipt != &passed)
         passed = receipt;
     notifyListeners();
@@ -315,9 +329,12 @@ qint64 AppState::repayClientDebt(Client& passed, qint64 amount)
         return 0;
     const qint64 taken = std::min(amount, client.debt);
     client.debt -= taken;
-    shiftAddDebtRepaid(taken);
+    // The repayment's counters and its ledger entry are stored together.
+    BookingBatch booking(repo());
+    if (const std::optional<qint64> shiftId = _addDebtRepaidInShift(taken))
+        booking.addShiftDebtRepaid(*shiftId, taken);
     if (Account* box = _cashBox()) {
-        box->balance += taken;
+        box->balance = saturatingAdd(box->balance, taken);
         // The ledger shows the money that came into the cash box.
         TxItem income;
         income.id = newTxId();
@@ -327,18 +344,15 @@ qint64 AppState::repayClientDebt(Client& passed, qint64 amount)
         income.comment = QStringLiteral("Погашение долга: ") + client.name;
         income.amount = taken;
         income.account = box->name;
+        booking.addToBalance(box->id, taken);
+        booking.addTransaction(income);
         transactions.prepend(income);
-        if (_bound()) {
-            repo().adjustAccountBalance(box->id, taken);
-            repo().saveTransaction(transactions.first());
-        }
     }
-    if (_bound()) {
-        if (entry)
-            repo().adjustClientDebt(client.id, -taken);
-        else
-            qWarning().noquote() << "repayClientDebt: client" << client.id << "no longer exists, debt not stored";
-    }
+    if (entry)
+        booking.addToClient(client.id, 0, -taken, 0);
+    else if (_bound())
+        qWarning().noquote() << "repayClientDebt: client" << client.id << "no longer exists, debt not stored";
+    _commitBooking(booking, QStringLiteral("repayClientDebt"));
     if (&client != &passed)
         passed = client;
     notifyListeners();
@@ -429,7 +443,7 @@ QCoro::Task<void> AppState::_storeNewShift()
         notifyListeners();
 }
 
-std::optional<Shift> AppState::closeShift(qint64 countedCash)
+std::optional<Shift> AppState::closeShift(qint64 countedCash, RefusalReport onDifferenceUnbooked)
 {
     if (!currentShift)
         return std::nullopt;
@@ -450,7 +464,18 @@ std::optional<Shift> AppState::closeShift(qint64 countedCash)
         tx.comment = QStringLiteral("Расхождение при закрытии смены №%1").arg(shift.id);
         tx.amount = difference;
         tx.account = QStringLiteral("Денежный ящик");
-        addTransaction(tx);
+        // The shift closes whatever happens to the booking; the user hears when it is not made.
+        const QString unbooked = QStringLiteral("Смена закрыта, но расхождение %1 не проведено: ").arg(sum(difference));
+        RefusalReport report;
+        if (onDifferenceUnbooked)
+            report = [onDifferenceUnbooked, unbooked](const QString& why) { onDifferenceUnbooked(unbooked + why); };
+        if (!_cashBox()) {
+            qWarning().noquote() << "closeShift: no cash box account, difference" << difference << "not booked";
+            if (report)
+                report(QStringLiteral("нет счёта «Денежный ящик»"));
+        } else {
+            addTransaction(tx, report);
+        }
     }
 
     closedShifts.prepend(shift);

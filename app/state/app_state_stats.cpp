@@ -167,6 +167,20 @@ void addToSeries(QMap<QString, ChartSeries>& charts, const QString& key, const q
 
 }  // namespace
 
+bool AppState::rebuildFiguresIfDayChanged()
+{
+    if (now().date() == _figuresDate)
+        return false;
+    recomputeStatsFromReceipts();
+    notifyListeners();
+    return true;
+}
+
+void AppState::setDayWatchInterval(std::chrono::milliseconds interval)
+{
+    _dayWatch->setInterval(interval);
+}
+
 QString weekdayName(const QDate& date)
 {
     return weekdayNames().value(date.dayOfWeek() - 1);
@@ -185,6 +199,7 @@ void AppState::recomputeStatsFromReceipts()
     static const QString refunded = QStringLiteral("Возврат");
     const QDateTime nowLocal = now();
     const QDate today = nowLocal.date();
+    _figuresDate = today;
 
     std::array<qint64, 30> byAge{};  // index: whole days back from today
     std::array<qint64, 24> byHour{};

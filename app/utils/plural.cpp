@@ -2,10 +2,14 @@
 
 QString ruPlural(qint64 count, const QString& one, const QString& few, const QString& many)
 {
-    // |count| without overflow for the smallest 64-bit value.
-    const quint64 n = count < 0 ? quint64(-(count + 1)) + 1 : quint64(count);
-    const quint64 lastTwo = n % 100;
-    const quint64 last = n % 10;
+    // The remainders are taken non-negative (−1 ends in 9 and 99), so a negative count reads
+    // as the rule gives it, not as its magnitude.
+    const auto remainder = [count](qint64 divisor) {
+        const qint64 r = count % divisor;
+        return r < 0 ? r + divisor : r;
+    };
+    const qint64 lastTwo = remainder(100);
+    const qint64 last = remainder(10);
     if (lastTwo >= 11 && lastTwo <= 14)
         return many;
     if (last == 1)

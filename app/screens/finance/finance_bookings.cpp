@@ -2,7 +2,6 @@
 
 #include "app/screens/finance/finance_figures.h"
 #include "app/state/app_state.h"
-#include "app/utils/exact_math.h"
 
 namespace finance {
 
@@ -23,29 +22,8 @@ BookingOutcome refused(const QString& message)
 
 BookingOutcome transfer(AppState& app, const TxDraft& draft, qint64 amount)
 {
-    Account* from = accountNamed(app, draft.source);
-    Account* to = accountNamed(app, draft.destination);
-    // Removed or renamed elsewhere since the sheet opened: nothing moves.
-    for (const auto& [account, name] : {std::pair{from, draft.source}, std::pair{to, draft.destination}})
-        if (!account)
-            return refused(QStringLiteral("Счёт «%1» не найден: перевод не выполнен").arg(name));
-    from->balance = saturatingSub(from->balance, amount);
-    to->balance = saturatingAdd(to->balance, amount);
-    TxItem tx;
-    tx.id = app.newTxId();
-    tx.date = shortDateTime(app.now());
-    tx.type = kTransfer;
-    tx.category = kTransferCategory;
-    tx.comment = draft.comment.isEmpty() ? draft.source + QStringLiteral(" → ") + draft.destination : draft.comment;
-    tx.amount = amount;
-    tx.account = draft.source;
-    app.transactions.prepend(tx);
-    if (app.repo().cafeId()) {
-        app.repo().saveTransaction(app.transactions.first());  // keeps the generated document id
-        app.repo().adjustAccountBalance(from->id, -amount);
-        app.repo().adjustAccountBalance(to->id, amount);
-    }
-    app.notifyListeners();
+    if (const std::optional<QString> refusal = app.addTransfer(draft.source, draft.destination, amount, draft.comment))
+        return refused(*refusal);
     return {BookingOutcome::Kind::Booked, QStringLiteral("Перевод выполнен — балансы обновлены")};
 }
 

@@ -73,14 +73,12 @@ void save(const std::shared_ptr<InventoryDraft>& d, AppState& app, QWidget* shee
     // The worth of the differences against the stock before posting.
     const qint64 result = inventoryResult(app.ingredients, d->counts);
     const qint64 id = d->id.value_or(nextInventoryId(app.inventories));
-    if (post) {
-        QList<IngredientQty> counted;
+    QList<IngredientQty> counted;
+    if (post)
         for (const Ingredient& ingredient : app.ingredients)
             if (const std::optional<double> count = countedQuantity(d->counts.value(ingredient.id)))
                 counted.append({ingredient, *count});
-        app.postStockCount(counted);
-    }
-    app.addInventoryCheck(inventoryRecord(id, d->storage, stockToday(app), result, post, d->counts));
+    app.addInventoryCheck(inventoryRecord(id, d->storage, stockToday(app), result, post, d->counts), counted);
     ModalRoute::closeFrom(sheet);
     if (!caller)
         return;

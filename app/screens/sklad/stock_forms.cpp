@@ -176,9 +176,8 @@ void showWriteOffForm(QWidget* context, AppState& app)
                 return;
             }
             const Ingredient ingredient = *found;
-            app.writeOff({{ingredient, q.value}});
-            app.addWasteRecord(writeOffRecord(stockToday(app), d->storage, ingredient, q.value, app.currentUser().name,
-                                              d->reason, d->comment));
+            app.writeOff({{ingredient, q.value}}, writeOffRecord(stockToday(app), d->storage, ingredient, q.value,
+                                                                 app.currentUser().name, d->reason, d->comment));
             ModalRoute::closeFrom(content);
             if (caller)
                 showToast(caller, QStringLiteral("Списание сохранено — остатки уменьшены"), ToastStyle::danger(Icons::deleteIcon));

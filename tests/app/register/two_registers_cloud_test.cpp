@@ -88,8 +88,9 @@ TEST_F(TwoRegistersOnTheEmulatorTest, ALineAddedOnOneRegisterAppearsOnTheOtherWi
 }
 
 // The second register is offline while it sells, adds a client under the id the first register
-// also takes, and closes the shift; after it reconnects the server has every sale once, both
-// clients, and the shift with both sales and the close.
+// also takes and attaches it to a check, books an expense, and closes the shift; after it
+// reconnects the server has every sale once, both clients, the expense with its balance, and the
+// shift with both sales and the close, and the check names its client by the id it got.
 TEST_F(TwoRegistersOnTheEmulatorTest, AnOfflineRegistersSaleClientAndShiftCloseLandOnceAfterReconnecting)
 {
     constexpr int kWait = 20000;
@@ -115,6 +116,14 @@ TEST_F(TwoRegistersOnTheEmulatorTest, AnOfflineRegistersSaleClientAndShiftCloseL
     // Offline on the second register.
     ASSERT_TRUE(sell(*second));
     secondState->addClient(makeClient(clientId, "Bobur"));
+    second->newCheck();
+    second->attachClient(makeClient(clientId, "Bobur"));
+    TxItem rent;
+    rent.type = "расход";
+    rent.category = "Аренда";
+    rent.amount = -5000;
+    rent.account = "Денежный ящик";
+    ASSERT_FALSE(secondState->addTransaction(rent).has_value());
     const qint64 counted = secondState->cashBoxBalance();
     ASSERT_TRUE(secondState->closeShift(counted).has_value());
     // Online on the first one, meanwhile.
@@ -130,8 +139,13 @@ TEST_F(TwoRegistersOnTheEmulatorTest, AnOfflineRegistersSaleClientAndShiftCloseL
     EXPECT_EQ(clients.value(QString::number(clientId)).value("name").toString(), "Aziz");
     EXPECT_EQ(clients.value(QString::number(clientId + 1)).value("name").toString(), "Bobur");
     EXPECT_EQ(serverCollection("receipts").size(), 2);
-    EXPECT_EQ(serverCollection("transactions").size(), 2);
-    EXPECT_EQ(serverCollection("accounts").value("1").value("balance").toLongLong(), 90000);
+    EXPECT_EQ(serverCollection("transactions").size(), 3);
+    EXPECT_EQ(serverCollection("accounts").value("1").value("balance").toLongLong(), 85000);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const std::optional<Client>& attached = second->activeCheck().client;
+        return attached && attached->id == clientId + 1;
+    }, kWait));
+    EXPECT_EQ(second->activeCheck().client->name, "Bobur");
     const QVariantMap shiftDoc = serverCollection("shifts").value(QString::number(opened.id));
     auto shift = shiftFromMap(shiftDoc);
     ASSERT_TRUE(shift);

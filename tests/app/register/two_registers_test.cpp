@@ -184,6 +184,42 @@ TEST_F(TwoRegistersTest, NewRecordsOfTwoRegistersUnderOneIdAreBothKept)
     }));
 }
 
+// A client created at the register under an id that the other register took first: the check
+// follows the id the client was really stored under, so the sale's bonus, spending and debt go
+// to that client and not to the other register's one.
+TEST_F(TwoRegistersTest, ACheckFollowsItsNewClientToTheIdItWasStoredUnder)
+{
+    second = std::make_unique<KassaController>(*secondState, false);
+    const qint64 clientId = secondState->newClientId();
+    state->addClient(makeClient(clientId, "Aziz"));
+    Client bobur = makeClient(clientId, "Bobur");
+    bobur.card = QString::number(clientId + 1000);
+    secondState->addClient(bobur);
+    second->attachClient(bobur);  // as the client form's save does at the register
+    second->addProduct(makeProduct(1, "Плов", 45000));
+    const qint64 storedId = clientId + 1;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return std::any_of(secondState->clients.begin(), secondState->clients.end(),
+                           [&](const Client& c) { return c.id == clientId && c.name == "Aziz"; });
+    }));
+    settle();
+    const CheckDoc& check = second->activeCheck();
+    ASSERT_TRUE(check.client.has_value());
+    EXPECT_EQ(check.client->name, "Bobur");
+    EXPECT_EQ(check.client->id, storedId);
+    EXPECT_EQ(check.client->card, QString::number(storedId + 1000));
+    EXPECT_EQ(check.clientId, std::optional<qint64>(storedId));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QMap<QString, QVariantMap> open = venueCollection("openChecks");
+        return open.size() == 1 && open.first().value("clientId").toLongLong() == storedId;
+    })) << "the stored open check names the client by its stored id";
+
+    ASSERT_TRUE(second->completePayment(second->activeCheck().id(), 0, {{"cash", 45000}}, "Наличные", 45000));
+    settle();
+    EXPECT_EQ(venueDoc("clients/" + QString::number(storedId)).value("totalSpent").toLongLong(), 45000);
+    EXPECT_EQ(venueDoc("clients/" + QString::number(clientId)).value("totalSpent").toLongLong(), 0);
+}
+
 // A table or hall that an open check still names keeps its id: a new one takes a higher id.
 TEST_F(TwoRegistersTest, AnIdThatAnOpenCheckNamesIsNotGivenToANewTableOrHall)
 {

@@ -2,6 +2,7 @@
 #include "app/state/app_state.h"
 
 #include "test_records.h"
+#include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -201,4 +202,33 @@ TEST(StatsCalendarTest, DayAgeFollowsTheCalendarAcrossAClockChange)
     EXPECT_EQ(state.weekdayRevenue.value("Вс"), 100);
     qunsetenv("TZ");
     tzset();
+}
+
+// After midnight the day's figures are the new day's, without a receipt arriving to rebuild
+// them: yesterday's takings show once, in yesterday's place.
+TEST(StatsCalendarTest, TheDaysFiguresAreRebuiltWhenTheDayChanges)
+{
+    AppState state(PlatformServices{});
+    QDateTime now(kNow.date(), QTime(23, 58));
+    state.setClock([&now] { return now; });
+    state.receipts = {receiptAt(QDateTime(kNow.date(), QTime(12, 0)), 8000)};
+    state.recomputeStatsFromReceipts();
+    ASSERT_EQ(state.todayStats.value("revenue"), 8000);
+    int notified = 0;
+    QObject::connect(&state, &AppState::changed, [&notified] { ++notified; });
+    state.setDayWatchInterval(std::chrono::milliseconds(0));
+
+    testsupport::drainEvents();
+    EXPECT_EQ(notified, 0) << "the same day rebuilds nothing";
+
+    now = QDateTime(kNow.date().addDays(1), QTime(0, 1));
+    testsupport::drainEvents();
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(state.todayStats.value("revenue"), 0);
+    EXPECT_EQ(state.todayStats.value("checks"), 0);
+    EXPECT_EQ(state.paymentSplit.value("Наличные"), 0);
+    EXPECT_EQ(state.hourlyRevenue.at(12), 0);
+    EXPECT_EQ(slot(state, "week", 6), 0);
+    EXPECT_EQ(slot(state, "week", 5), 8000);
+    EXPECT_EQ(seriesTotal(state, "month"), 8000);
 }

@@ -82,7 +82,8 @@ TEST(PluralTest, RussianForms)
     const std::pair<qint64, QString> cases[] = {
         {0, many}, {1, one}, {2, few}, {4, few}, {5, many}, {11, many}, {12, many}, {14, many},
         {21, one}, {22, few}, {25, many}, {101, one}, {111, many}, {112, many}, {1004, few},
-        {-1, one}, {-12, many}, {kMin, many},
+        // Negative counts by their non-negative remainders: −1 ends in 9 (99), −9 in 1 (91).
+        {-1, many}, {-2, many}, {-9, one}, {-12, many}, {-18, few}, {kMin, few},
     };
     for (const auto& [count, form] : cases) {
         SCOPED_TRACE(count);

@@ -239,8 +239,13 @@ private:
 
     void closeShift()
     {
-        const std::optional<Shift> closed = app_.closeShift(parseShiftAmount(field_->text()));
         QPointer<QWidget> context = context_;
+        // Told now (no cash box) or when the store refuses the booking; the shift closes anyway.
+        const auto unbooked = [context](const QString& message) {
+            if (context)
+                showToast(context, message, ToastStyle::danger());
+        };
+        const std::optional<Shift> closed = app_.closeShift(parseShiftAmount(field_->text()), unbooked);
         AppState& app = app_;
         PrinterService* printer = printer_;
         ModalRoute::closeFrom(this);  // deletes this body later; nothing of it is used below

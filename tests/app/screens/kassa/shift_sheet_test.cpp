@@ -283,6 +283,25 @@ TEST_F(ShiftSheetTest, ClosingWhenTheShiftWasClosedElsewhereShowsNoZReport)
     EXPECT_EQ(openRoutes(), 0);
 }
 
+// A venue without "Денежный ящик": the shift closes with its Z report, and the toast says the
+// difference was not booked and why.
+TEST_F(ShiftSheetTest, ADifferenceWithoutACashBoxClosesTheShiftAndSaysItWasNotBooked)
+{
+    state->accounts.removeIf([](const Account& a) { return a.name == QStringLiteral("Денежный ящик"); });
+    state->openShift(0);
+    showShiftSheet(registerPage, *state, printerService.get());
+    ModalRoute* close = topRoute();
+    ASSERT_NE(close, nullptr);
+    typeInto(field("countedCash")->lineEdit(), QStringLiteral("5000"));
+    ASSERT_TRUE(tap(close, QStringLiteral("Закрыть смену")));
+    EXPECT_FALSE(state->currentShift.has_value());
+    EXPECT_TRUE(state->transactions.isEmpty());
+    ASSERT_NE(topRoute(), nullptr);
+    EXPECT_NE(topRoute()->findChild<QWidget*>(QStringLiteral("zReport")), nullptr);
+    EXPECT_EQ(toastText(), QStringLiteral("Смена закрыта, но расхождение ") + sum(5000) +
+                               QStringLiteral(" не проведено: нет счёта «Денежный ящик»"));
+}
+
 TEST_F(ShiftSheetTest, ShiftRowOfTheFunctionsSheetOpensTheDialogForAnOwner)
 {
     KassaController& kassa = registerWith(QStringLiteral("Владелец"));
