@@ -190,6 +190,7 @@ QCoro::Task<Error> FirestoreRepository::bootstrap(QString cafeId)
     if (!self)
         co_return cancelledError();
     gate->deleteLater();
+    _host.venueListsLoaded(cafeId);
     _host.notifyListeners();
     co_return Error{};
 }

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QVariantMap>
@@ -246,9 +247,8 @@ public:
     void clearSaleSyncFailed();
     void consumeStockForSale(const QList<OrderLine>& lines);
     void shiftAddSale(const ShiftAmounts& amounts);
-    // Adds a sale to the open shift in memory only. Returns the id of the stored shift that the
-    // sale's own batch must increment: none without an open shift, and none while the shift
-    // opened here is not yet stored (the amounts are held and written with it).
+    // Adds a sale to the open shift in memory only. Returns the id of the shift whose counters
+    // the sale's own batch must increment: none without an open shift.
     std::optional<qint64> countSaleInShift(const ShiftAmounts& amounts);
     void shiftReverseSale(const ShiftAmounts& amounts);
     // False when the receipt was refunded already.
@@ -257,13 +257,16 @@ public:
     qint64 repayClientDebt(Client& client, qint64 amount);
     void shiftAddDebtRepaid(qint64 amount);
     Shift openShift(qint64 openingCash);
-    // True while the shift opened here waits for the store to confirm its new record (in cloud
-    // mode, for the server); what sales add to it meanwhile is written right after.
-    bool isShiftRecordPending() const { return _unstoredShift.has_value(); }
+    // True while a shift opened here waits for the store to confirm its new record (in cloud
+    // mode, for the server), or its held takings are not yet all on it. What sales add to it
+    // meanwhile is held in the store, written in each sale's own batch.
+    bool isShiftRecordPending() const { return _heldShift.has_value() || !_settlingHeldShifts.isEmpty(); }
     std::optional<Shift> closeShift(qint64 countedCash);
 
     VenueRecords& records() override { return *this; }
     void notifyListeners() override { emit changed(); }
+    // Takes up the takings an earlier run held for shifts whose records it could not confirm.
+    void venueListsLoaded(const QString& cafeId) override { _resumeHeldShifts(cafeId); }
 
     // ===== Session: restore, sign-in, registration, lock, device switches ==================
     // (app_state_session.cpp). The flows report through authError/authBusy and their result:
@@ -324,9 +327,15 @@ private:
     // Adds (sign 1) or takes back (sign -1) a sale in the open shift's memory; the id whose stored
     // counters must follow, as countSaleInShift.
     std::optional<qint64> _changeShift(const ShiftAmounts& amounts, qint64 sign);
-    // Stores the shift opened here create-only, under the next free id when another register
-    // took its id, then writes what was held for it meanwhile.
-    QCoro::Task<void> _storeNewShift();
+    // Creates the record of a shift opened here (create-only, with this register's claim, under
+    // the next free id when another register took its id) and moves its held takings onto it.
+    // Runs again after every binding for the shifts whose takings are still held (`opened` none:
+    // read from them).
+    QCoro::Task<void> _settleHeldShift(QString cafeId, QString key, std::optional<Shift> opened);
+    void _resumeHeldShifts(const QString& cafeId);
+    // Books on the shift's counters: held while its record is not confirmed, else directly.
+    void _bookOnShift(qint64 shiftId, const QMap<QString, qint64>& amounts, const QVariantMap& fields);
+    void _setHeldShiftKept(const QString& cafeId, const QString& key, bool kept);
     // Stores a new record create-only; when another register took its id the record moves to the
     // next free one, and the list's refill from the store shows it there.
     void _createRecord(const QString& collection, qint64 id, std::function<QVariantMap(qint64)> dataFor);
@@ -339,9 +348,14 @@ private:
     Clock _clock;
     MicroClock _microClock;
     FirestoreRepository* _repo = nullptr;
-    // The shift opened here while its create is not yet acknowledged, with the counters, the
-    // repayments and the close that were made in it meanwhile and are not stored yet.
-    std::optional<Shift> _unstoredShift;
+    // The open shift opened here while its record is not confirmed: the key of its held takings
+    // and the id its record is being created under.
+    struct HeldShift {
+        QString key;
+        qint64 shiftId = 0;
+    };
+    std::optional<HeldShift> _heldShift;
+    QSet<QString> _settlingHeldShifts;  // keys whose takings are not yet all on their shift
     AuthService* _auth = nullptr;
 
     // ===== Session (app_state_session.cpp) ================================================
