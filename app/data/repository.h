@@ -110,7 +110,12 @@ public:
     QCoro::Task<firestore::Error> saveClientGroup(const ClientGroup& group);
     QCoro::Task<firestore::Error> saveCategory(const Category& category);
     QCoro::Task<firestore::Error> saveStorageRaw(QVariantMap storage);
-    QCoro::Task<firestore::Error> saveOpenCheckRaw(QString docId, QVariantMap check);
+    // With `basedOn` (the update time of the stored version the check was changed from), refused
+    // with FailedPrecondition when another register wrote the check since.
+    QCoro::Task<firestore::Error> saveOpenCheckRaw(QString docId, QVariantMap check,
+                                                   std::optional<firestore::Timestamp> basedOn = std::nullopt);
+    // The stored open check as the server has it now (the cache while offline); none when gone.
+    QCoro::Task<firestore::Result<std::optional<firestore::DocumentSnapshot>>> readOpenCheck(QString docId);
     QCoro::Task<firestore::Error> saveShiftRaw(QVariantMap shift);
     // A transaction or receipt without docId gets a generated one, stored into the record before
     // the write, so a later save writes the same document.

@@ -167,6 +167,66 @@ TEST_F(TwoRegistersOnTheEmulatorTest, AnOfflineRegistersSaleClientAndShiftCloseL
     EXPECT_EQ(serverCollection("shifts").size(), 1);
 }
 
+// Both registers add a line to one open check within the same save window: each write is
+// conditioned on the version it changed, so the later one is refused, goes onto the newer check
+// and is written again; both lines stay, on both screens and on the server. The same when the
+// second register's write waited offline and is refused after it reconnects.
+TEST_F(TwoRegistersOnTheEmulatorTest, TwoRegistersAddingToOneCheckAtOnceKeepBothLines)
+{
+    constexpr int kWait = 20000;
+    first = std::make_unique<KassaController>(*state, false);
+    second = std::make_unique<KassaController>(*secondState, false);
+    first->openTable(2, 1, 2);
+    first->addProduct(makeProduct(1, "Плов", 45000));
+    const auto tableOn = [](KassaController& kassa) -> const CheckDoc* {
+        for (const CheckDoc& check : kassa.checks())
+            if (check.tableId == 2)
+                return &check;
+        return nullptr;
+    };
+    const auto names = [&](KassaController& kassa) {
+        QStringList out;
+        if (const CheckDoc* check = tableOn(kassa))
+            for (const CheckLine& line : check->lines)
+                out.append(line.product.name);
+        out.sort();
+        return out;
+    };
+    const auto storedNames = [&] {
+        QStringList out;
+        for (const QVariantMap& check : serverCollection("openChecks"))
+            for (const QVariant& line : check.value("lines").toList())
+                out.append(line.toMap().value("name").toString());
+        out.sort();
+        return out;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*second) == QStringList{"Плов"}; }, kWait));
+
+    // At once.
+    first->openTable(2, 1, 2);
+    second->openTable(2, 1, 2);
+    first->addProduct(makeProduct(2, "Чай", 5000));
+    second->addProduct(makeProduct(3, "Капучино", 15000));
+    const QStringList both{"Капучино", "Плов", "Чай"};
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames() == both; }, kWait)) << storedNames().join(", ").toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*first) == both && names(*second) == both; }, kWait))
+        << names(*first).join(", ").toStdString() << " / " << names(*second).join(", ").toStdString();
+
+    // The second register offline: its write waits in the queue while the first one writes.
+    relay->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !secondStore->isConnected(); }, kWait));
+    second->addProduct(makeProduct(4, "Лагман", 30000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondStore->pendingBatchCount() > 0; }, kWait));
+    first->addProduct(makeProduct(5, "Сок", 8000));
+    const QStringList all{"Капучино", "Лагман", "Плов", "Сок", "Чай"};
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames().contains("Сок"); }, kWait));
+    ASSERT_TRUE(relay->listen(relayPort));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames() == all; }, kWait)) << storedNames().join(", ").toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*first) == all && names(*second) == all; }, kWait))
+        << names(*first).join(", ").toStdString() << " / " << names(*second).join(", ").toStdString();
+    EXPECT_EQ(serverCollection("openChecks").size(), 1);
+}
+
 // How the second register's run ends after it opened a shift and sold offline.
 enum class RunEnd { Killed, Quit, KeptRunning };
 
