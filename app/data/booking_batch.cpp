@@ -111,14 +111,21 @@ void BookingBatch::addToSupplierDebt(qint64 supplierId, qint64 delta)
 
 void BookingBatch::addToShift(const ShiftIncrement& increment)
 {
-    _increment(QStringLiteral("shifts"), QString::number(increment.shiftId), shiftSaleIncrements(increment));
+    _incrementShift(increment.shiftId, increment.heldIn, shiftSaleIncrements(increment));
 }
 
-void BookingBatch::addShiftDebtRepaid(qint64 shiftId, qint64 amount)
+void BookingBatch::addShiftDebtRepaid(qint64 shiftId, qint64 amount, const std::optional<QString>& heldIn)
 {
     if (amount != 0)
-        _increment(QStringLiteral("shifts"), QString::number(shiftId),
-                   {{QStringLiteral("debtRepaid"), firestore::increment(amount)}});
+        _incrementShift(shiftId, heldIn, {{QStringLiteral("debtRepaid"), firestore::increment(amount)}});
+}
+
+void BookingBatch::_incrementShift(qint64 shiftId, const std::optional<QString>& heldIn, const QVariantMap& fields)
+{
+    if (heldIn)
+        _increment(FirestoreRepository::heldShiftCollection(), *heldIn, fields);
+    else
+        _increment(QStringLiteral("shifts"), QString::number(shiftId), fields);
 }
 
 void BookingBatch::markReceiptRefunded(const QString& docId)

@@ -22,8 +22,9 @@ public:
     void addToClient(qint64 clientId, qint64 bonus, qint64 debt, qint64 totalSpent);
     void addToEmployee(const QString& uid, qint64 revenue, qint64 checks);
     void addToSupplierDebt(qint64 supplierId, qint64 delta);
+    // On the shift's takings held under `heldIn` while its record is not confirmed, else on it.
     void addToShift(const ShiftIncrement& increment);
-    void addShiftDebtRepaid(qint64 shiftId, qint64 amount);
+    void addShiftDebtRepaid(qint64 shiftId, qint64 amount, const std::optional<QString>& heldIn = std::nullopt);
     // The stored receipt's status becomes "Возврат"; a receipt no longer stored refuses the batch.
     void markReceiptRefunded(const QString& docId);
     void setSupply(const Supply& supply);
@@ -38,6 +39,7 @@ public:
 private:
     firestore::DocumentReference _doc(const QString& collection, const QString& id) const;
     void _increment(const QString& collection, const QString& id, const QVariantMap& fields);
+    void _incrementShift(qint64 shiftId, const std::optional<QString>& heldIn, const QVariantMap& fields);
 
     std::optional<Db> _db;
     std::optional<QString> _cafeId;

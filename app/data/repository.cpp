@@ -190,6 +190,7 @@ QCoro::Task<Error> FirestoreRepository::bootstrap(QString cafeId)
     if (!self)
         co_return cancelledError();
     gate->deleteLater();
+    _host.venueListsLoaded(cafeId);
     _host.notifyListeners();
     co_return Error{};
 }
@@ -350,6 +351,11 @@ void FirestoreRepository::_listenOpenChecks(const QString& cafeId, FirstSnapshot
             for (const auto& doc : snapshot.documents) {
                 QVariantMap check = doc.data;
                 check.insert(QStringLiteral("_docId"), doc.id());
+                // The stored version this copy is based on, and whether it holds this register's
+                // writes not yet acknowledged: a save is conditioned on the version it changed.
+                check.insert(QStringLiteral("_updateTime"), doc.updateTime.micros);
+                if (doc.metadata.hasPendingWrites)
+                    check.insert(QStringLiteral("_pending"), true);
                 records.openChecks.append(check);
             }
             records.openChecksLoaded = true;

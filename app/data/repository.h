@@ -18,7 +18,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <chrono>
 #include <functional>
@@ -50,6 +52,8 @@ struct ShiftIncrement {
     qint64 bonus = 0;
     qint64 debt = 0;
     qint64 checks = 0;
+    // Set while the shift's record is not confirmed: the increments go to its held takings.
+    std::optional<QString> heldIn;
 };
 
 class FirstSnapshotGate;
@@ -106,7 +110,12 @@ public:
     QCoro::Task<firestore::Error> saveClientGroup(const ClientGroup& group);
     QCoro::Task<firestore::Error> saveCategory(const Category& category);
     QCoro::Task<firestore::Error> saveStorageRaw(QVariantMap storage);
-    QCoro::Task<firestore::Error> saveOpenCheckRaw(QString docId, QVariantMap check);
+    // With `basedOn` (the update time of the stored version the check was changed from), refused
+    // with FailedPrecondition when another register wrote the check since.
+    QCoro::Task<firestore::Error> saveOpenCheckRaw(QString docId, QVariantMap check,
+                                                   std::optional<firestore::Timestamp> basedOn = std::nullopt);
+    // The stored open check as the server has it now (the cache while offline); none when gone.
+    QCoro::Task<firestore::Result<std::optional<firestore::DocumentSnapshot>>> readOpenCheck(QString docId);
     QCoro::Task<firestore::Error> saveShiftRaw(QVariantMap shift);
     // A transaction or receipt without docId gets a generated one, stored into the record before
     // the write, so a later save writes the same document.
@@ -145,6 +154,32 @@ public:
     QCoro::Task<firestore::Error> addShiftDebtRepaid(qint64 shiftId, qint64 amount);
     // Logs a failure (an employee without a document) and completes normally.
     QCoro::Task<void> adjustEmployeeStats(QString uid, qint64 revenue, qint64 checks);
+
+    // --- A shift whose record is not confirmed yet (repository_held_shift.cpp) ----------------
+
+    // The venue's collection of held takings ("shiftTakings/{key}").
+    static const QString& heldShiftCollection();
+    // The counters of a shift document, in its order.
+    static const QStringList& shiftCounterFields();
+    QString newHeldShiftKey() const;
+    // Stores the shift opened here as its held takings (its map, counters as yet unmoved).
+    QCoro::Task<firestore::Error> holdShift(QString key, QVariantMap shift);
+    // Adds the amounts to the held takings and merges the other fields into them.
+    QCoro::Task<firestore::Error> addToHeldShift(QString key, QMap<QString, qint64> amounts, QVariantMap fields);
+    // Moves the amounts from the held takings onto shifts/{shiftId} (and merges the fields there)
+    // in one batch that is refused unless this register's claim of that shift exists.
+    QCoro::Task<firestore::Error> moveHeldToShift(QString key, qint64 shiftId, QMap<QString, qint64> amounts,
+                                                  QVariantMap fields);
+    // Creates shifts/{shiftId} with the opening and this register's claim of it, create-only.
+    QCoro::Task<firestore::Error> claimShift(QString key, qint64 shiftId, QVariantMap opening);
+    QCoro::Task<firestore::Result<bool>> isShiftClaimed(QString key, qint64 shiftId);
+    // A write that waits its turn behind every batch queued before it; NotFound when the held
+    // takings are gone.
+    QCoro::Task<firestore::Error> touchHeldShift(QString key);
+    QCoro::Task<firestore::Result<std::optional<QVariantMap>>> readHeldShift(QString key);
+    // Moves the rest onto the claimed shift and removes the held takings, in one batch.
+    QCoro::Task<firestore::Error> settleHeldShift(QString key, qint64 shiftId, QMap<QString, qint64> amounts,
+                                                  QVariantMap fields);
 
     // --- The sale batch, registration, staff functions, photo upload -------------------------
 
@@ -189,6 +224,11 @@ private:
     void _reportBadDocument(const QString& path, const QString& error);
 
     QCoro::Task<firestore::Error> _skipped() const;
+    firestore::DocumentReference _heldShiftDoc(const QString& key) const;
+    firestore::DocumentReference _shiftClaimDoc(qint64 shiftId, const QString& key) const;
+    // The amounts and fields onto shifts/{shiftId}, on condition of this register's claim of it.
+    firestore::WriteBatch _heldMoveBatch(const QString& key, qint64 shiftId, const QMap<QString, qint64>& amounts,
+                                         const QVariantMap& fields) const;
     firestore::DocumentReference _venueDoc(const QString& collection, const QString& id) const;
     // A document of the bound venue's collection keyed by an integer id in decimal.
     firestore::DocumentReference _venueDoc(const QString& collection, qint64 id) const;

@@ -85,6 +85,8 @@ public:
     // Rebuilds the day's statistics from `records().receipts` (does not notify).
     virtual void recomputeStatsFromReceipts() = 0;
     virtual void notifyListeners() = 0;
+    // The venue is bound and its lists are loaded (or their time ran out).
+    virtual void venueListsLoaded(const QString& cafeId) { (void)cafeId; }
     // Local time now; tests fix it.
     virtual QDateTime now() const = 0;
     // The real time in microseconds since the epoch; tests fix it.

@@ -78,7 +78,7 @@ QCoro::Task<Error> FirestoreRepository::completePayment(qint64 bonusEarned, qint
                       {{QStringLiteral("stock"), firestore::increment(-entry.amount)}}, SetMode::Merge);
     }
     if (shift)
-        batch.set(_venueDoc(QStringLiteral("shifts"), shift->shiftId),
+        batch.set(shift->heldIn ? _heldShiftDoc(*shift->heldIn) : _venueDoc(QStringLiteral("shifts"), shift->shiftId),
                   {{QStringLiteral("revenue"), firestore::increment(shift->revenue)},
                    {QStringLiteral("profit"), firestore::increment(shift->profit)},
                    {QStringLiteral("checks"), firestore::increment(shift->checks)},

@@ -152,10 +152,26 @@ QCoro::Task<Error> FirestoreRepository::saveStorageRaw(QVariantMap storage)
     return _venueDoc(QStringLiteral("storages"), idText(storage.value(QStringLiteral("id")))).set(storage);
 }
 
-QCoro::Task<Error> FirestoreRepository::saveOpenCheckRaw(QString docId, QVariantMap check)
+QCoro::Task<Error> FirestoreRepository::saveOpenCheckRaw(QString docId, QVariantMap check,
+                                                         std::optional<firestore::Timestamp> basedOn)
 {
     SKIP_WHEN_UNBOUND();
-    return _venueDoc(QStringLiteral("openChecks"), docId).set(withServerTime(check, QStringLiteral("updatedAt")));
+    firestore::Precondition unchanged;
+    unchanged.updateTime = basedOn;
+    return _venueDoc(QStringLiteral("openChecks"), docId)
+        .set(withServerTime(check, QStringLiteral("updatedAt")), SetMode::Overwrite, unchanged);
+}
+
+QCoro::Task<firestore::Result<std::optional<firestore::DocumentSnapshot>>> FirestoreRepository::readOpenCheck(QString docId)
+{
+    using Read = firestore::Result<std::optional<firestore::DocumentSnapshot>>;
+    if (!_cafeId)
+        co_return Read{std::nullopt, {}};
+    auto read = _venueDoc(QStringLiteral("openChecks"), docId).get();
+    firestore::Result<firestore::DocumentSnapshot> stored = co_await std::move(read);
+    if (!stored.ok())
+        co_return Read{std::nullopt, stored.error};
+    co_return Read{stored.value.exists ? std::optional<firestore::DocumentSnapshot>(std::move(stored.value)) : std::nullopt, {}};
 }
 
 QCoro::Task<Error> FirestoreRepository::saveShiftRaw(QVariantMap shift)
@@ -310,7 +326,7 @@ QCoro::Task<Error> FirestoreRepository::addShiftSale(qint64 shiftId, qint64 reve
 {
     SKIP_WHEN_UNBOUND();
     return _venueDoc(QStringLiteral("shifts"), shiftId)
-        .set(shiftSaleIncrements(ShiftIncrement{shiftId, revenue, profit, cash, card, bonus, debt, checks}),
+        .set(shiftSaleIncrements(ShiftIncrement{shiftId, revenue, profit, cash, card, bonus, debt, checks, std::nullopt}),
              SetMode::Merge);
 }
 

@@ -24,6 +24,17 @@ KassaController::KassaController(AppState& app, bool requirePin, std::unique_ptr
         _app.sessionUnlocked = true;
     }
     _syncNextOrder(true);
+    _sync.setCheckAccess(
+        [this](const QString& key) -> CheckDoc* {
+            for (CheckDoc& check : _list.checks)
+                if (check.key == key)
+                    return &check;
+            return nullptr;
+        },
+        [this] {
+            _mergeRemote(false);
+            notifyListeners();
+        });
     _appConnection = connect(&_app, &AppState::changed, this, &KassaController::_onAppChanged);
     _storedClientConnection = connect(&_app, &AppState::clientStored, this, &KassaController::_followStoredClient);
     _seenOpenChecksRev = _app.openChecksRev;

@@ -1,10 +1,12 @@
 #include "app/register/open_check_sync.h"
 
 #include "app/register/open_check_codec.h"
+#include "app/register/open_check_merge.h"
 #include "app/state/app_state.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -51,27 +53,99 @@ void OpenCheckSync::flush(QList<CheckDoc>& checks)
         const QString text = openCheckContentText(check);
         if (_syncedJson.value(key) == text)
             continue;
-        check.rev += 1;
-        _syncedJson.insert(key, text);
-        _deletedKeys.remove(key);
-        QVariantMap data = openCheckToMap(check);
-        data.insert(QStringLiteral("rev"), check.rev);
-        data.insert(QStringLiteral("device"), _app.deviceId);
-        _watchSave(_app.repo().saveOpenCheckRaw(key, data), key, text);
+        _write(check, text);
     }
+}
+
+void OpenCheckSync::setCheckAccess(std::function<CheckDoc*(const QString& key)> find, std::function<void()> changed)
+{
+    _findCheck = std::move(find);
+    _checkChanged = std::move(changed);
+}
+
+void OpenCheckSync::_write(CheckDoc& check, const QString& text)
+{
+    const QString key = *check.key;
+    check.rev += 1;
+    _syncedJson.insert(key, text);
+    _deletedKeys.remove(key);
+    QVariantMap data = openCheckToMap(check);
+    data.insert(QStringLiteral("rev"), check.rev);
+    data.insert(QStringLiteral("device"), _app.deviceId);
+    // On condition of the stored version the change was made to: a check another register wrote
+    // meanwhile is never overwritten.
+    std::optional<firestore::Timestamp> basedOn;
+    if (const auto stored = _stored.constFind(key); stored != _stored.cend() && stored->updateTimeMicros > 0)
+        basedOn = firestore::Timestamp{stored->updateTimeMicros};
+    ++_savesInFlight[key];
+    _watchSave(_app.repo().saveOpenCheckRaw(key, data, basedOn), key, text);
 }
 
 QCoro::Task<void> OpenCheckSync::_watchSave(QCoro::Task<firestore::Error> write, QString key, QString text)
 {
     QPointer<OpenCheckSync> self(this);
+    // What this write stores, for the change of the next write to be measured against.
+    QVariantMap content;
+    if (const CheckDoc* check = _findCheck ? _findCheck(key) : nullptr; check && openCheckContentText(*check) == text)
+        content = openCheckToMap(*check);
     const firestore::Error error = co_await std::move(write);
-    if (error.ok())
+    if (!self)
         co_return;
+    if (--_savesInFlight[key] <= 0)
+        _savesInFlight.remove(key);
+    if (error.ok()) {
+        if (!content.isEmpty())
+            _stored[key].content = content;
+        // A copy another register stored meanwhile is merged now.
+        if (!_savesInFlight.contains(key) && _passedOverWhileSaving.remove(key) && _checkChanged)
+            _checkChanged();
+        co_return;
+    }
+    if (error.code == firestore::ErrorCode::FailedPrecondition || error.code == firestore::ErrorCode::NotFound) {
+        _applyOnNewer(key);
+        co_return;
+    }
     qWarning().noquote() << "openCheck save failed: " + error.toString();
     // Unless a newer content went out meanwhile, the stored copy is not this check's content:
     // mark it unsynced so that the next save writes it again.
     if (self && self->_syncedJson.contains(key) && self->_syncedJson.value(key) == text)
         self->_syncedJson.insert(key, QString());
+}
+
+QCoro::Task<void> OpenCheckSync::_applyOnNewer(QString key)
+{
+    QPointer<OpenCheckSync> self(this);
+    auto read = _app.repo().readOpenCheck(key);
+    const auto newer = co_await std::move(read);
+    if (!self)
+        co_return;
+    CheckDoc* check = _findCheck ? _findCheck(key) : nullptr;
+    if (!newer.ok() || !newer.value) {
+        // Gone (paid or voided on another register), or unreadable: the next snapshot decides.
+        qWarning().noquote() << "openCheck save failed: another register changed the check"
+                             << (newer.ok() ? QString() : newer.error.toString());
+        if (check)
+            _syncedJson.insert(key, QString());
+        co_return;
+    }
+    if (!check)
+        co_return;
+    const QVariantMap remote = newer.value->data;
+    const QVariantMap merged = mergeOpenCheck(_stored.value(key).content, openCheckToMap(*check), remote);
+    applyOpenCheckMap(*check, merged, _app);
+    check->rev = std::max(check->rev, openCheckRev(remote));
+    // The newer version as this register reads it is what the merged check is written over.
+    _stored.insert(key, StoredVersion{newer.value->updateTime.micros, openCheckToMap(openCheckFromMap(remote, _app, key))});
+    _write(*check, openCheckContentText(*check));
+    if (_checkChanged)
+        _checkChanged();
+}
+
+void OpenCheckSync::_noteStored(const QString& key, const QVariantMap& document, const CheckDoc& check)
+{
+    if (document.value(QStringLiteral("_pending")).toBool())
+        return;  // holds writes of this register the server has not answered
+    _stored.insert(key, StoredVersion{document.value(QStringLiteral("_updateTime")).toLongLong(), openCheckToMap(check)});
 }
 
 QCoro::Task<void> OpenCheckSync::_logFailure(QCoro::Task<firestore::Error> write, QString prefix)
@@ -87,6 +161,7 @@ void OpenCheckSync::deleteRemote(CheckDoc& check)
         return;
     const QString key = *check.key;
     _syncedJson.remove(key);
+    _stored.remove(key);
     _deletedKeys.insert(key);
     check.key.reset();
     check.rev = 0;
@@ -125,6 +200,7 @@ bool OpenCheckSync::merge(OpenCheckList& list)
         if (!key || documents.contains(*key) || !_seenKeys.contains(*key))
             continue;
         _syncedJson.remove(*key);
+        _stored.remove(*key);
         _deletedKeys.remove(*key);
         _seenKeys.remove(*key);
         list.checks.removeAt(i);
@@ -145,21 +221,32 @@ bool OpenCheckSync::merge(OpenCheckList& list)
         if (!local) {
             CheckDoc added = openCheckFromMap(document, _app, key);
             _syncedJson.insert(key, openCheckContentText(added));
+            _noteStored(key, document, added);
             if (added.number >= list.nextCheckNumber)
                 list.nextCheckNumber = added.number + 1;
             list.checks.append(added);
             changed = true;
             continue;
         }
-        if (document.value(QStringLiteral("device")).toString() == _app.deviceId)
-            continue;  // written by this run: the local check is as new or newer
+        if (document.value(QStringLiteral("device")).toString() == _app.deviceId) {
+            // Written by this run: the local check is as new or newer. The latest write, once
+            // stored, is the version the next one is conditioned on.
+            if (openCheckRev(document) == local->rev && !document.value(QStringLiteral("_pending")).toBool())
+                _stored[key].updateTimeMicros = document.value(QStringLiteral("_updateTime")).toLongLong();
+            continue;
+        }
         const QString before = openCheckContentText(*local);
+        if (_savesInFlight.contains(key)) {
+            _passedOverWhileSaving.insert(key);
+            continue;  // the save may yet be refused, and then goes onto this copy
+        }
         if (before != _syncedJson.value(key))
             continue;  // unsaved local changes win until they are written
         const qint64 rev = openCheckRev(document);
         applyOpenCheckMap(*local, document, _app);
         const QString after = openCheckContentText(*local);
         _syncedJson.insert(key, after);
+        _noteStored(key, document, *local);
         if (after != before || rev != local->rev)
             changed = true;
         local->rev = rev;

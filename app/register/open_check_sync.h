@@ -22,7 +22,9 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QVariantMap>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -55,8 +57,23 @@ public:
     // Whether the check's current content is what was last written or merged.
     bool isSynced(const CheckDoc& check) const;
 
+    // How a save's answer finds its check again, and has the stored copies merged again and the
+    // checks redrawn (`changed`).
+    void setCheckAccess(std::function<CheckDoc*(const QString& key)> find, std::function<void()> changed);
+
 private:
+    // The stored version a check's content was last taken from or confirmed at.
+    struct StoredVersion {
+        qint64 updateTimeMicros = 0;
+        QVariantMap content;  // fields of openCheckToMap
+    };
+
+    void _write(CheckDoc& check, const QString& text);
     QCoro::Task<void> _watchSave(QCoro::Task<firestore::Error> write, QString key, QString text);
+    // Another register wrote the check first: this register's change goes onto the newer check,
+    // which is written again.
+    QCoro::Task<void> _applyOnNewer(QString key);
+    void _noteStored(const QString& key, const QVariantMap& document, const CheckDoc& check);
     static QCoro::Task<void> _logFailure(QCoro::Task<firestore::Error> write, QString prefix);
 
     AppState& _app;
@@ -68,4 +85,11 @@ private:
     // away by a snapshot without it; a document whose write has not been seen yet (or failed)
     // is not "gone".
     QSet<QString> _seenKeys;
+    QHash<QString, StoredVersion> _stored;
+    // Saves not answered yet, by key: a stored copy never replaces a check while its own save
+    // may still be refused (and then goes onto that copy).
+    QHash<QString, int> _savesInFlight;
+    QSet<QString> _passedOverWhileSaving;  // keys whose stored copy waits for the save's answer
+    std::function<CheckDoc*(const QString& key)> _findCheck;
+    std::function<void()> _checkChanged;
 };

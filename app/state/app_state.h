@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 #include <QStringList>
@@ -270,9 +271,8 @@ public:
     void clearSaleSyncFailed();
     void consumeStockForSale(const QList<OrderLine>& lines);
     void shiftAddSale(const ShiftAmounts& amounts);
-    // Adds a sale to the open shift in memory only. Returns the id of the stored shift that the
-    // sale's own batch must increment: none without an open shift, and none while the shift
-    // opened here is not yet stored (the amounts are held and written with it).
+    // Adds a sale to the open shift in memory only. Returns the id of the shift whose counters
+    // the sale's own batch must increment: none without an open shift.
     std::optional<qint64> countSaleInShift(const ShiftAmounts& amounts);
     void shiftReverseSale(const ShiftAmounts& amounts);
     // False when the receipt was refunded already. The refund's expense transactions, when
@@ -282,9 +282,10 @@ public:
     qint64 repayClientDebt(Client& client, qint64 amount);
     void shiftAddDebtRepaid(qint64 amount);
     Shift openShift(qint64 openingCash);
-    // True while the shift opened here waits for the store to confirm its new record (in cloud
-    // mode, for the server); what sales add to it meanwhile is written right after.
-    bool isShiftRecordPending() const { return _unstoredShift.has_value(); }
+    // True while a shift opened here waits for the store to confirm its new record (in cloud
+    // mode, for the server), or its held takings are not yet all on it. What sales add to it
+    // meanwhile is held in the store, written in each sale's own batch.
+    bool isShiftRecordPending() const { return _heldShift.has_value() || !_settlingHeldShifts.isEmpty(); }
     // Closes the open shift. A counted-cash difference is booked on "Денежный ящик"; when it
     // cannot be (no such account, or the store refuses), the shift still closes and
     // `onDifferenceUnbooked` hears why.
@@ -292,6 +293,8 @@ public:
 
     VenueRecords& records() override { return *this; }
     void notifyListeners() override { emit changed(); }
+    // Takes up the takings an earlier run held for shifts whose records it could not confirm.
+    void venueListsLoaded(const QString& cafeId) override { _resumeHeldShifts(cafeId); }
 
     // ===== Session: restore, sign-in, registration, lock, device switches ==================
     // (app_state_session.cpp). The flows report through authError/authBusy and their result:
@@ -361,9 +364,18 @@ private:
     std::optional<qint64> _changeShift(const ShiftAmounts& amounts, qint64 sign);
     // Adds a repayment to the open shift's memory; the id whose stored counter must follow.
     std::optional<qint64> _addDebtRepaidInShift(qint64 amount);
-    // Stores the shift opened here create-only, under the next free id when another register
-    // took its id, then writes what was held for it meanwhile.
-    QCoro::Task<void> _storeNewShift();
+    // Creates the record of a shift opened here (create-only, with this register's claim, under
+    // the next free id when another register took its id) and moves its held takings onto it.
+    // Runs again after every binding for the shifts whose takings are still held (`opened` none:
+    // read from them).
+    QCoro::Task<void> _settleHeldShift(QString cafeId, QString key, std::optional<Shift> opened);
+    void _resumeHeldShifts(const QString& cafeId);
+    // Books on the shift's counters: held while its record is not confirmed, else directly.
+    void _bookOnShift(qint64 shiftId, const QMap<QString, qint64>& amounts, const QVariantMap& fields);
+    void _setHeldShiftKept(const QString& cafeId, const QString& key, bool kept);
+    // The key of the held takings that bookings on this shift go to while its record is not
+    // confirmed; none once they go straight to the shift.
+    std::optional<QString> _heldTakingsOf(qint64 shiftId) const;
     // Stores a new record create-only; when another register took its id the record moves to the
     // next free one, and the list's refill from the store shows it there.
     // `onStored` hears the id it was stored under (its own when it was not stored).
@@ -381,9 +393,14 @@ private:
     QDate _figuresDate;
     QTimer* _dayWatch = nullptr;
     FirestoreRepository* _repo = nullptr;
-    // The shift opened here while its create is not yet acknowledged, with the counters, the
-    // repayments and the close that were made in it meanwhile and are not stored yet.
-    std::optional<Shift> _unstoredShift;
+    // The open shift opened here while its record is not confirmed: the key of its held takings
+    // and the id its record is being created under.
+    struct HeldShift {
+        QString key;
+        qint64 shiftId = 0;
+    };
+    std::optional<HeldShift> _heldShift;
+    QSet<QString> _settlingHeldShifts;  // keys whose takings are not yet all on their shift
     // Clients added here, by local id, until the store confirms where they went.
     QMap<qint64, Client> _clientsAwaitingStore;
     AuthService* _auth = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +32,15 @@ Receipt* receiptEntry(QList<Receipt>& receipts, const Receipt& receipt)
 void lowerNotBelowZero(qint64& value, qint64 by)
 {
     value = std::max<qint64>(0, value - by);
+}
+
+// What a sale (sign 1) or its reversal (sign -1) adds to a shift's stored counters.
+QMap<QString, qint64> shiftCounters(const ShiftAmounts& a, qint64 sign)
+{
+    return {{QStringLiteral("revenue"), sign * a.revenue}, {QStringLiteral("profit"), sign * a.profit},
+            {QStringLiteral("checks"), sign},              {QStringLiteral("cash"), sign * a.cash},
+            {QStringLiteral("card"), sign * a.card},       {QStringLiteral("bonus"), sign * a.bonus},
+            {QStringLiteral("debt"), sign * a.debt}};
 }
 
 }  // namespace
@@ -103,9 +113,13 @@ void AppState::persistSale(const SaleToPersist& sale, Receipt& receipt)
     }
 
     std::optional<ShiftIncrement> shift;
-    if (sale.shiftId)
+    if (sale.shiftId) {
         shift = ShiftIncrement{*sale.shiftId,  sale.shift.revenue, sale.shift.profit, sale.shift.cash,
-                               sale.shift.card, sale.shift.bonus,  sale.shift.debt,   1};
+                               sale.shift.card, sale.shift.bonus,  sale.shift.debt,   1,
+                               std::nullopt};
+        if (_heldShift && _heldShift->shiftId == *sale.shiftId)
+            shift->heldIn = _heldShift->key;
+    }
 
     const std::optional<QString> cashierUid = currentEmployee ? currentEmployee->uid : std::nullopt;
     auto batch = repo().completePayment(sale.bonusEarned, sale.bonusPaid, sale.card, sale.netCash, receipt.clientId,
@@ -116,6 +130,10 @@ void AppState::persistSale(const SaleToPersist& sale, Receipt& receipt)
     for (const TxItem& tx : std::as_const(ledger))
         transactions.prepend(tx);
     _watchSaleBatch(std::move(batch), receipt);
+    // Held takings go onto the shift where this register's create of it landed, and stay held
+    // where it did not.
+    if (shift && shift->heldIn)
+        repo().moveHeldToShift(*shift->heldIn, shift->shiftId, shiftCounters(sale.shift, 1), {});
 }
 
 QCoro::Task<void> AppState::_watchSaleBatch(QCoro::Task<firestore::Error> batch, Receipt receipt)
@@ -152,21 +170,15 @@ std::optional<qint64> AppState::_changeShift(const ShiftAmounts& a, qint64 sign)
 {
     if (!currentShift)
         return std::nullopt;
-    const auto apply = [&](Shift& shift) {
-        shift.revenue += sign * a.revenue;
-        shift.profit += sign * a.profit;
-        shift.cash += sign * a.cash;
-        shift.card += sign * a.card;
-        shift.bonus += sign * a.bonus;
-        shift.debt += sign * a.debt;
-        shift.checks += sign;
-    };
-    apply(*currentShift);
-    if (_unstoredShift && _unstoredShift->id == currentShift->id) {
-        apply(*_unstoredShift);
-        return std::nullopt;
-    }
-    return currentShift->id;
+    Shift& shift = *currentShift;
+    shift.revenue += sign * a.revenue;
+    shift.profit += sign * a.profit;
+    shift.cash += sign * a.cash;
+    shift.card += sign * a.card;
+    shift.bonus += sign * a.bonus;
+    shift.debt += sign * a.debt;
+    shift.checks += sign;
+    return shift.id;
 }
 
 std::optional<qint64> AppState::countSaleInShift(const ShiftAmounts& a)
@@ -174,18 +186,37 @@ std::optional<qint64> AppState::countSaleInShift(const ShiftAmounts& a)
     return _changeShift(a, 1);
 }
 
+void AppState::_bookOnShift(qint64 shiftId, const QMap<QString, qint64>& amounts, const QVariantMap& fields)
+{
+    if (!_bound())
+        return;
+    if (_heldShift && _heldShift->shiftId == shiftId) {
+        repo().addToHeldShift(_heldShift->key, amounts, fields);
+        repo().moveHeldToShift(_heldShift->key, shiftId, amounts, fields);
+        return;
+    }
+    if (!amounts.isEmpty()) {
+        const auto at = [&](const char* key) { return amounts.value(QLatin1String(key)); };
+        if (amounts.contains(QStringLiteral("debtRepaid")))
+            repo().addShiftDebtRepaid(shiftId, at("debtRepaid"));
+        else
+            repo().addShiftSale(shiftId, at("revenue"), at("profit"), at("cash"), at("card"), at("bonus"), at("debt"),
+                                at("checks"));
+    }
+    if (!fields.isEmpty())
+        repo().updateFields(QStringLiteral("shifts"), QString::number(shiftId), fields);
+}
+
 void AppState::shiftAddSale(const ShiftAmounts& a)
 {
-    const std::optional<qint64> stored = _changeShift(a, 1);
-    if (stored && _bound())
-        repo().addShiftSale(*stored, a.revenue, a.profit, a.cash, a.card, a.bonus, a.debt, 1);
+    if (const std::optional<qint64> shiftId = _changeShift(a, 1))
+        _bookOnShift(*shiftId, shiftCounters(a, 1), {});
 }
 
 void AppState::shiftReverseSale(const ShiftAmounts& a)
 {
-    const std::optional<qint64> stored = _changeShift(a, -1);
-    if (stored && _bound())
-        repo().addShiftSale(*stored, -a.revenue, -a.profit, -a.cash, -a.card, -a.bonus, -a.debt, -1);
+    if (const std::optional<qint64> shiftId = _changeShift(a, -1))
+        _bookOnShift(*shiftId, shiftCounters(a, -1), {});
 }
 
 std::optional<qint64> AppState::_addDebtRepaidInShift(qint64 amount)
@@ -193,18 +224,20 @@ std::optional<qint64> AppState::_addDebtRepaidInShift(qint64 amount)
     if (!currentShift)
         return std::nullopt;
     currentShift->debtRepaid += amount;
-    if (_unstoredShift && _unstoredShift->id == currentShift->id) {
-        _unstoredShift->debtRepaid += amount;
-        return std::nullopt;
-    }
     return currentShift->id;
 }
 
 void AppState::shiftAddDebtRepaid(qint64 amount)
 {
-    const std::optional<qint64> stored = _addDebtRepaidInShift(amount);
-    if (stored && _bound())
-        repo().addShiftDebtRepaid(*stored, amount);
+    if (const std::optional<qint64> shiftId = _addDebtRepaidInShift(amount))
+        _bookOnShift(*shiftId, {{QStringLiteral("debtRepaid"), amount}}, {});
+}
+
+std::optional<QString> AppState::_heldTakingsOf(qint64 shiftId) const
+{
+    if (_heldShift && _heldShift->shiftId == shiftId)
+        return _heldShift->key;
+    return std::nullopt;
 }
 
 bool AppState::refundSale(Receipt& passed, QList<TxItem> expenses)
@@ -265,8 +298,12 @@ bool AppState::refundSale(Receipt& passed, QList<TxItem> expenses)
         }
     }
 
-    if (const std::optional<qint64> shiftId = _changeShift(ShiftAmounts{bonus, card, cash, debt, receipt.profit, sum}, -1))
-        booking.addToShift(ShiftIncrement{*shiftId, -sum, -receipt.profit, -cash, -card, -bonus, -debt, -1});
+    const ShiftAmounts taken{bonus, card, cash, debt, receipt.profit, sum};
+    std::optional<ShiftIncrement> shift;
+    if (const std::optional<qint64> shiftId = _changeShift(taken, -1)) {
+        shift = ShiftIncrement{*shiftId, -sum, -receipt.profit, -cash, -card, -bonus, -debt, -1, _heldTakingsOf(*shiftId)};
+        booking.addToShift(*shift);
+    }
 
     if (receipt.clientId) {
         const qint64 bonusChange = bonus - receipt.bonusEarned.value_or(0);
@@ -315,6 +352,9 @@ bool AppState::refundSale(Receipt& passed, QList<TxItem> expenses)
         transactions.prepend(expense);
     }
     _commitBooking(booking, QStringLiteral("refundSale"));
+    // Held takings go onto the shift once this register's record of it is confirmed, as a sale's do.
+    if (shift && shift->heldIn && _bound())
+        repo().moveHeldToShift(*shift->heldIn, shift->shiftId, shiftCounters(taken, -1), {});
     if (&receipt != &passed)
         passed = receipt;
     notifyListeners();
@@ -331,8 +371,10 @@ qint64 AppState::repayClientDebt(Client& passed, qint64 amount)
     client.debt -= taken;
     // The repayment's counters and its ledger entry are stored together.
     BookingBatch booking(repo());
-    if (const std::optional<qint64> shiftId = _addDebtRepaidInShift(taken))
-        booking.addShiftDebtRepaid(*shiftId, taken);
+    const std::optional<qint64> shiftId = _addDebtRepaidInShift(taken);
+    const std::optional<QString> heldIn = shiftId ? _heldTakingsOf(*shiftId) : std::nullopt;
+    if (shiftId)
+        booking.addShiftDebtRepaid(*shiftId, taken, heldIn);
     if (Account* box = _cashBox()) {
         box->balance = saturatingAdd(box->balance, taken);
         // The ledger shows the money that came into the cash box.
@@ -353,6 +395,8 @@ qint64 AppState::repayClientDebt(Client& passed, qint64 amount)
     else if (_bound())
         qWarning().noquote() << "repayClientDebt: client" << client.id << "no longer exists, debt not stored";
     _commitBooking(booking, QStringLiteral("repayClientDebt"));
+    if (heldIn && _bound())
+        repo().moveHeldToShift(*heldIn, *shiftId, {{QStringLiteral("debtRepaid"), taken}}, {});
     if (&client != &passed)
         passed = client;
     notifyListeners();
@@ -389,58 +433,168 @@ Shift AppState::openShift(qint64 openingCash)
     shift.openingCash = openingCash;
     currentShift = shift;
     if (_bound()) {
-        _unstoredShift = shift;
-        _storeNewShift();
+        // Until the server confirms the record, the takings are held in the store, written in
+        // each sale's own batch: a kill, a quit or a restart offline loses none of them.
+        const QString cafeId = *repo().cafeId();
+        const QString key = repo().newHeldShiftKey();
+        _setHeldShiftKept(cafeId, key, true);
+        repo().holdShift(key, shiftToMap(shift));
+        _heldShift = HeldShift{key, shift.id};
+        _settleHeldShift(cafeId, key, shift);
     }
     notifyListeners();
     return shift;
 }
 
-QCoro::Task<void> AppState::_storeNewShift()
+namespace {
+
+const QString kHeldShifts = QStringLiteral("shift.heldTakings");
+
+// The shift's record as it is created: the opening, nothing taken, not closed.
+QVariantMap openingRecord(Shift shift, qint64 id)
+{
+    shift.id = id;
+    shift.revenue = shift.profit = shift.checks = shift.cash = shift.card = shift.bonus = shift.debt =
+        shift.debtRepaid = 0;
+    shift.closedAt.reset();
+    shift.closedBy.reset();
+    shift.countedCash = shift.expectedCash = 0;
+    return shiftToMap(shift);
+}
+
+}  // namespace
+
+void AppState::_setHeldShiftKept(const QString& cafeId, const QString& key, bool kept)
+{
+    const auto preferences = _preferences();
+    QStringList held = preferences->value(kHeldShifts).toStringList();
+    const QString entry = cafeId + QLatin1Char('/') + key;
+    held.removeAll(entry);
+    if (kept)
+        held.append(entry);
+    preferences->setValue(kHeldShifts, held);
+    preferences->sync();
+}
+
+void AppState::_resumeHeldShifts(const QString& cafeId)
+{
+    _heldShift.reset();
+    const QString prefix = cafeId + QLatin1Char('/');
+    for (const QString& entry : _preferences()->value(kHeldShifts).toStringList())
+        if (entry.startsWith(prefix) && !_settlingHeldShifts.contains(entry.mid(prefix.size())))
+            _settleHeldShift(cafeId, entry.mid(prefix.size()), std::nullopt);
+}
+
+QCoro::Task<void> AppState::_settleHeldShift(QString cafeId, QString key, std::optional<Shift> opened)
 {
     QPointer<AppState> self(this);
-    // The record goes with everything held so far; what comes while it is on its way is held
-    // anew and written after it.
-    const Shift record = *_unstoredShift;
-    Shift& held = *_unstoredShift;
-    held.revenue = held.profit = held.checks = held.cash = held.card = held.bonus = held.debt = held.debtRepaid = 0;
-    held.closedAt.reset();
-    held.closedBy.reset();
-    std::function<QVariantMap(qint64)> dataFor = [record](qint64 id) {
-        Shift numbered = record;
-        numbered.id = id;
-        return shiftToMap(numbered);
+    _settlingHeldShifts.insert(key);
+    const auto settling = qScopeGuard([self, key] {
+        if (self)
+            self->_settlingHeldShifts.remove(key);
+    });
+    const auto stillBound = [&] { return self && repo().cafeId() == cafeId; };
+    const auto forget = [&] {
+        _setHeldShiftKept(cafeId, key, false);
+        if (_heldShift && _heldShift->key == key)
+            _heldShift.reset();
     };
-    auto create = repo().createNumbered(QStringLiteral("shifts"), record.id, std::move(dataFor));
-    const auto stored = co_await std::move(create);
-    if (!self || !_unstoredShift)
-        co_return;
-    const Shift pending = *_unstoredShift;
-    _unstoredShift.reset();
-    if (!stored.ok()) {
-        qWarning().noquote() << "openShift: shift" << record.id << "not stored: " + stored.error.toString();
-        co_return;
+    // Held takings are gone (NotFound) once moved; other failures are tried again at the next
+    // binding.
+    const auto heldTakingsGone = [&](const firestore::Error& error) {
+        if (error.code == firestore::ErrorCode::NotFound)
+            forget();
+        return !error.ok();
+    };
+
+    if (!opened) {
+        // Resumed after a restart: the shift is what its held takings say.
+        auto read = repo().readHeldShift(key);
+        const auto held = co_await std::move(read);
+        if (!stillBound() || !held.ok())
+            co_return;
+        if (!held.value) {
+            forget();
+            co_return;
+        }
+        auto stored = shiftFromMap(*held.value, now());
+        if (!stored) {
+            qWarning().noquote() << "openShift: held takings" << key << "unreadable: " + stored.error();
+            co_return;
+        }
+        opened = *stored;
+        if (!_heldShift && !opened->closedAt)
+            _heldShift = HeldShift{key, opened->id};
+        // Behind every batch queued before it: a create or a move of the earlier run is answered.
+        auto touch = repo().touchHeldShift(key);
+        const firestore::Error touched = co_await std::move(touch);
+        if (!stillBound() || heldTakingsGone(touched))
+            co_return;
     }
-    const qint64 id = stored.value;
-    if (id != record.id) {
-        // Another register opened a shift under this id: this one is a shift of its own.
-        qWarning().noquote() << "openShift: shift" << record.id << "was taken by another register, stored as" << id;
-        if (currentShift && sameOpening(*currentShift, record))
+
+    qint64 id = opened->id;
+    for (;; ++id) {
+        auto claim = repo().claimShift(key, id, openingRecord(*opened, id));
+        const firestore::Error claimed = co_await std::move(claim);
+        if (!stillBound())
+            co_return;
+        if (claimed.ok())
+            break;
+        if (claimed.code != firestore::ErrorCode::AlreadyExists) {
+            qWarning().noquote() << "openShift: shift" << id << "not stored: " + claimed.toString();
+            co_return;
+        }
+        auto check = repo().isShiftClaimed(key, id);
+        const auto ours = co_await std::move(check);
+        if (!stillBound() || !ours.ok())
+            co_return;
+        if (ours.value)
+            break;  // created by an earlier run
+        qWarning().noquote() << "openShift: shift" << id << "was taken by another register, trying" << id + 1;
+    }
+
+    // From now on the shift's bookings go straight to its record.
+    if (_heldShift && _heldShift->key == key)
+        _heldShift.reset();
+    const bool renamed = id != opened->id;
+    if (renamed) {
+        if (currentShift && sameOpening(*currentShift, *opened))
             currentShift->id = id;
         for (Shift& closed : closedShifts)
-            if (sameOpening(closed, record))
+            if (sameOpening(closed, *opened))
                 closed.id = id;
-    }
-    if (pending.checks != 0 || pending.revenue != 0 || pending.profit != 0 || pending.cash != 0 || pending.card != 0
-        || pending.bonus != 0 || pending.debt != 0)
-        repo().addShiftSale(id, pending.revenue, pending.profit, pending.cash, pending.card, pending.bonus,
-                            pending.debt, pending.checks);
-    if (pending.debtRepaid != 0)
-        repo().addShiftDebtRepaid(id, pending.debtRepaid);
-    if (pending.closedAt)
-        repo().updateFields(QStringLiteral("shifts"), QString::number(id), closingFields(pending));
-    if (id != record.id)
         notifyListeners();
+    }
+
+    // What is still held (moves refused because the id was taken, or never queued) goes on now,
+    // after every move queued before has been answered.
+    auto touch = repo().touchHeldShift(key);
+    const firestore::Error touched = co_await std::move(touch);
+    if (!stillBound() || heldTakingsGone(touched))
+        co_return;
+    auto read = repo().readHeldShift(key);
+    const auto rest = co_await std::move(read);
+    if (!stillBound() || !rest.ok())
+        co_return;
+    if (!rest.value) {
+        forget();
+        co_return;
+    }
+    QMap<QString, qint64> amounts;
+    for (const QString& field : FirestoreRepository::shiftCounterFields())
+        amounts.insert(field, rest.value->value(field).toLongLong());
+    QVariantMap closing;
+    if (!rest.value->value(QStringLiteral("closedAt")).isNull())
+        for (const char* field : {"closedAt", "closedBy", "countedCash", "expectedCash"})
+            closing.insert(QLatin1String(field), rest.value->value(QLatin1String(field)));
+    auto settle = repo().settleHeldShift(key, id, amounts, closing);
+    const firestore::Error settled = co_await std::move(settle);
+    if (!self)
+        co_return;
+    if (settled.ok())
+        forget();
+    else
+        qWarning().noquote() << "openShift: takings held for shift" << id << "not moved yet: " + settled.toString();
 }
 
 std::optional<Shift> AppState::closeShift(qint64 countedCash, RefusalReport onDifferenceUnbooked)
@@ -480,15 +634,9 @@ std::optional<Shift> AppState::closeShift(qint64 countedCash, RefusalReport onDi
 
     closedShifts.prepend(shift);
     currentShift.reset();
-    if (_unstoredShift && _unstoredShift->id == shift.id) {
-        // Not stored yet: the close goes with the record.
-        _unstoredShift->closedAt = shift.closedAt;
-        _unstoredShift->closedBy = shift.closedBy;
-        _unstoredShift->countedCash = shift.countedCash;
-        _unstoredShift->expectedCash = shift.expectedCash;
-    } else if (_bound()) {
-        repo().updateFields(QStringLiteral("shifts"), QString::number(shift.id), closingFields(shift));
-    }
+    _bookOnShift(shift.id, {}, closingFields(shift));
+    if (_heldShift && _heldShift->shiftId == shift.id)
+        _heldShift.reset();  // its close is held with its takings
     notifyListeners();
     return shift;
 }

@@ -68,6 +68,7 @@ QCoro::Task<Result<DocumentSnapshot>> EmbeddedStore::getDocument(QString path)
     if (read.value) {
         snapshot.data = std::move(read.value->data);
         snapshot.contentTag = read.value->encoded;
+        snapshot.updateTime = Timestamp{read.value->updateTimeMicros};
     }
     co_return Result<DocumentSnapshot>{std::move(snapshot), {}};
 }
@@ -82,7 +83,8 @@ QCoro::Task<Result<QuerySnapshot>> EmbeddedStore::runQuery(QuerySpec query)
     QuerySnapshot snapshot;
     for (StoredDocument& document : QueryEngine::run(query, std::move(read.value)))
         snapshot.documents.append(
-            DocumentSnapshot{std::move(document.path), true, std::move(document.data), {}, document.encoded});
+            DocumentSnapshot{std::move(document.path), true, std::move(document.data), {}, document.encoded,
+                             Timestamp{document.updateTimeMicros}});
     co_return Result<QuerySnapshot>{std::move(snapshot), {}};
 }
 
@@ -119,20 +121,33 @@ Error EmbeddedStore::applyBatch(QList<Write>& writes, QStringList* changedPaths)
     // order. Set and Delete do not depend on the stored version, so it is read only when needed.
     QHash<QString, std::optional<Document>> current;
     QStringList order;
+    QHash<QString, std::optional<Timestamp>> updateTimes;  // of the documents a precondition names
     for (const Write& write : writes) {
+        const bool conditioned = !write.precondition.isNone();
         if (!current.contains(write.path)) {
             std::optional<Document> base;
-            if (write.kind != WriteKind::Set && write.kind != WriteKind::Delete) {
+            if ((write.kind != WriteKind::Set && write.kind != WriteKind::Delete) || conditioned) {
                 Result<std::optional<StoredDocument>> read = local_->readDocument(write.path);
                 if (!read.ok()) {
                     local_->rollbackWrite();
                     return read.error;
                 }
-                if (read.value)
+                if (read.value) {
+                    updateTimes.insert(write.path, Timestamp{read.value->updateTimeMicros});
                     base = std::move(read.value->data);
+                }
             }
             current.insert(write.path, std::move(base));
             order.append(write.path);
+        }
+        if (conditioned) {
+            // A document an earlier write of this batch changed was last changed now.
+            const std::optional<Timestamp> changed =
+                current.value(write.path) ? std::optional<Timestamp>(updateTimes.value(write.path).value_or(now)) : std::nullopt;
+            if (Error e = checkPrecondition(write.precondition, changed, write.path); !e.ok()) {
+                local_->rollbackWrite();
+                return e;
+            }
         }
         Result<std::optional<Document>> applied = applyWrite(current.value(write.path), write, now);
         if (!applied.ok()) {
@@ -140,6 +155,7 @@ Error EmbeddedStore::applyBatch(QList<Write>& writes, QStringList* changedPaths)
             return applied.error;
         }
         current[write.path] = std::move(applied.value);
+        updateTimes.insert(write.path, now);
     }
 
     for (const QString& path : order) {

@@ -215,6 +215,7 @@ void EventManager::refreshDocument(Listener& listener)
     if (exists) {
         snapshot.data = std::move(read.value->data);
         snapshot.contentTag = encoded;
+        snapshot.updateTime = Timestamp{read.value->updateTimeMicros};
     }
     listener.onDocument(snapshot, Error{});
 }
@@ -261,7 +262,8 @@ void EventManager::refreshQuery(Listener& listener)
     for (const StoredDocument& document : documents) {
         const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(document.path)};
         listener.pendingCount += metadata.hasPendingWrites ? 1 : 0;
-        result.append(DocumentSnapshot{document.path, true, document.data, metadata, document.encoded});
+        result.append(
+            DocumentSnapshot{document.path, true, document.data, metadata, document.encoded, Timestamp{document.updateTimeMicros}});
     }
     listener.result = std::move(result);
     if (!same)
@@ -348,7 +350,8 @@ Result<QList<DocumentChange>> EventManager::patchResult(Listener& listener, cons
             listener.resultData.remove(path);
         }
         if (belongs) {
-            change.document = DocumentSnapshot{path, true, read.value->data, {fromCache, pending}, read.value->encoded};
+            change.document = DocumentSnapshot{path, true, read.value->data, {fromCache, pending}, read.value->encoded,
+                                               Timestamp{read.value->updateTimeMicros}};
             change.newIndex = std::lower_bound(result.cbegin(), result.cend(), change.document, before) - result.cbegin();
             result.insert(change.newIndex, change.document);
             listener.resultData.insert(path, read.value->data);

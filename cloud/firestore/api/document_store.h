@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 // The backend interface of the document database: what the embedded SQLite store and the Cloud
@@ -29,6 +30,10 @@ struct DocumentSnapshot {
     // Equal in two snapshots of a document exactly when its data is equal, types included; empty
     // when the backend cannot tell. Lets a listener pass over the documents that did not change.
     QByteArray contentTag;
+    // When the server last changed the version this snapshot is based on (local writes not yet
+    // acknowledged do not move it); zero for a document the server is not known to hold. A write
+    // conditioned on it (Precondition::updateTime) is refused if the document changed since.
+    Timestamp updateTime{};
 
     QString id() const;          // last segment
     QString parentPath() const;  // the collection's path, "cafes/abc/products"
@@ -87,11 +92,26 @@ enum class WriteKind {
     Create,  // like Set, but fails with AlreadyExists when the document exists (a claim)
 };
 
+// A condition on the document a write applies to, as Cloud Firestore's Commit takes it: when
+// the document does not meet it, the write and its whole batch are refused, with Firestore's
+// codes: NotFound (it must exist and does not), AlreadyExists (it must not exist and does) or
+// FailedPrecondition (it is not, or no longer, the version of that update time).
+struct Precondition {
+    std::optional<bool> exists;           // it must exist (true) or must not (false)
+    std::optional<Timestamp> updateTime;  // it must exist, last changed exactly then
+    bool isNone() const { return !exists && !updateTime; }
+    friend bool operator==(const Precondition&, const Precondition&) = default;
+};
+
 struct Write {
     WriteKind kind = WriteKind::Set;
     QString path;   // document path, already validated
     Document data;  // may hold sentinels (Set, Merge, Update)
+    Precondition precondition{};  // Set, Merge and Delete only; Update and Create carry their own
 };
+
+// The refusal when `current` (nullopt: missing; else its update time) does not meet it.
+Error checkPrecondition(const Precondition& precondition, const std::optional<Timestamp>& current, const QString& path);
 
 // Removes its listener when destroyed or when remove() is called. After that, no callback of the
 // listener runs, not even one already queued.

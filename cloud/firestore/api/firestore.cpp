@@ -143,10 +143,11 @@ QCoro::Task<Result<DocumentSnapshot>> DocumentReference::get() const
     return getDocument(store_, path_, error_);
 }
 
-QCoro::Task<Error> DocumentReference::set(Document data, SetMode mode) const
+QCoro::Task<Error> DocumentReference::set(Document data, SetMode mode, Precondition precondition) const
 {
     Error error;
     Write write = makeWrite(mode == SetMode::Merge ? WriteKind::Merge : WriteKind::Set, *this, std::move(data), &error);
+    write.precondition = precondition;
     return commitWrites(store_, {write}, error);
 }
 
@@ -255,10 +256,11 @@ DocumentReference CollectionReference::doc() const
 
 // --- WriteBatch
 
-WriteBatch& WriteBatch::set(const DocumentReference& ref, Document data, SetMode mode)
+WriteBatch& WriteBatch::set(const DocumentReference& ref, Document data, SetMode mode, Precondition precondition)
 {
     Error error;
     writes_.append(makeWrite(mode == SetMode::Merge ? WriteKind::Merge : WriteKind::Set, ref, std::move(data), &error));
+    writes_.last().precondition = precondition;
     if (error_.ok())
         error_ = error;
     return *this;

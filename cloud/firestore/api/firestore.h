@@ -57,7 +57,9 @@ public:
     DocumentStore* store() const { return store_; }
 
     QCoro::Task<Result<DocumentSnapshot>> get() const;
-    QCoro::Task<Error> set(Document data, SetMode mode = SetMode::Overwrite) const;
+    // With a precondition, refused (FailedPrecondition) unless the document meets it: the way to
+    // write "on condition of the version it was read at" (snapshot.updateTime).
+    QCoro::Task<Error> set(Document data, SetMode mode = SetMode::Overwrite, Precondition precondition = {}) const;
     // Keys are dotted field paths ("loyalty.earnPct"). Fails with NotFound on a missing document.
     QCoro::Task<Error> update(Document fields) const;
     QCoro::Task<Error> remove() const;
@@ -118,7 +120,8 @@ public:
     WriteBatch() = default;
     explicit WriteBatch(DocumentStore* store) : store_(store) {}
 
-    WriteBatch& set(const DocumentReference& ref, Document data, SetMode mode = SetMode::Overwrite);
+    WriteBatch& set(const DocumentReference& ref, Document data, SetMode mode = SetMode::Overwrite,
+                    Precondition precondition = {});
     WriteBatch& update(const DocumentReference& ref, Document fields);
     WriteBatch& remove(const DocumentReference& ref);
     WriteBatch& create(const DocumentReference& ref, Document data);

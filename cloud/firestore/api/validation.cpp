@@ -55,6 +55,12 @@ Error validateWrite(Write& write)
 {
     if (Error e = paths::checkDocumentPath(write.path); !e.ok())
         return e;
+    if (!write.precondition.isNone()) {
+        if (write.kind == WriteKind::Update || write.kind == WriteKind::Create)
+            return invalid(QStringLiteral("an update or a create carries its own precondition"));
+        if (write.precondition.exists && write.precondition.updateTime)
+            return invalid(QStringLiteral("a precondition is either on existence or on the update time"));
+    }
     if (write.kind == WriteKind::Delete)
         return {};
     for (auto it = write.data.begin(); it != write.data.end(); ++it) {

@@ -35,10 +35,16 @@ QByteArray encodeBatch(const QList<Write>& writes)
     for (const Write& write : writes) {
         QVariantList sentinels;
         const QVariantMap data = withoutSentinels(write.data, {}, sentinels);
-        list.append(QVariantMap{{QStringLiteral("kind"), QVariant::fromValue(qint64(write.kind))},
-                                {QStringLiteral("path"), write.path},
-                                {QStringLiteral("data"), data},
-                                {QStringLiteral("sentinels"), sentinels}});
+        QVariantMap entry{{QStringLiteral("kind"), QVariant::fromValue(qint64(write.kind))},
+                          {QStringLiteral("path"), write.path},
+                          {QStringLiteral("data"), data},
+                          {QStringLiteral("sentinels"), sentinels}};
+        // Only a conditioned write has these keys: batches stored before them read as before.
+        if (write.precondition.exists)
+            entry.insert(QStringLiteral("exists"), *write.precondition.exists);
+        if (write.precondition.updateTime)
+            entry.insert(QStringLiteral("updateTime"), QVariant::fromValue(write.precondition.updateTime->micros));
+        list.append(entry);
     }
     return codec::encodeDocument(Document{{QStringLiteral("writes"), list}});
 }
@@ -69,6 +75,10 @@ bool decodeBatch(const QByteArray& bytes, QList<Write>* writes)
             const Sentinel sentinel{SentinelKind(sentinelKind), sentinelMap.value(QStringLiteral("operand"))};
             fields::set(write.data, keys, QVariant::fromValue(sentinel));
         }
+        if (map.contains(QStringLiteral("exists")))
+            write.precondition.exists = map.value(QStringLiteral("exists")).toBool();
+        if (map.contains(QStringLiteral("updateTime")))
+            write.precondition.updateTime = Timestamp{map.value(QStringLiteral("updateTime")).toLongLong()};
         writes->append(std::move(write));
     }
     return true;

@@ -179,6 +179,7 @@ Result<DocumentSnapshot> CloudStore::viewDocument(const QString& path, bool from
     if (read.value) {
         snapshot.data = std::move(read.value->data);
         snapshot.contentTag = read.value->encoded;
+        snapshot.updateTime = Timestamp{read.value->updateTimeMicros};
     }
     return {std::move(snapshot), {}};
 }
@@ -193,8 +194,8 @@ Result<QuerySnapshot> CloudStore::viewQuery(const QuerySpec& query, bool fromCac
     for (StoredDocument& document : QueryEngine::run(query, std::move(read.value))) {
         const SnapshotMetadata metadata{fromCache, view_->hasPendingWrites(document.path)};
         snapshot.metadata.hasPendingWrites = snapshot.metadata.hasPendingWrites || metadata.hasPendingWrites;
-        snapshot.documents.append(
-            DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata, document.encoded});
+        snapshot.documents.append(DocumentSnapshot{std::move(document.path), true, std::move(document.data), metadata,
+                                                   document.encoded, Timestamp{document.updateTimeMicros}});
     }
     return {std::move(snapshot), {}};
 }

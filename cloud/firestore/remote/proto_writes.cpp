@@ -123,9 +123,32 @@ bool parseUpdate(const Write& write, v1::Write* out, QString* error)
 
 }  // namespace
 
+namespace {
+
+// The write's own precondition, for the kinds that do not carry one of their own.
+bool addPrecondition(const Write& write, v1::Write* out, QString* error)
+{
+    const Precondition& precondition = write.precondition;
+    if (precondition.isNone())
+        return true;
+    if (write.kind == WriteKind::Update || write.kind == WriteKind::Create)
+        return fail(error, QStringLiteral("an update or a create carries its own precondition"));
+    if (precondition.exists && precondition.updateTime)
+        return fail(error, QStringLiteral("a precondition is either on existence or on the update time"));
+    if (precondition.updateTime)
+        *out->mutable_current_document()->mutable_update_time() = toProtoTimestamp(*precondition.updateTime);
+    else
+        out->mutable_current_document()->set_exists(*precondition.exists);
+    return true;
+}
+
+}  // namespace
+
 bool toProtoWrite(const Write& write, const DatabaseId& database, v1::Write* out, QString* error)
 {
     const std::string name = database.documentName(write.path).toStdString();
+    if (!addPrecondition(write, out, error))
+        return false;
     switch (write.kind) {
     case WriteKind::Delete:
         out->set_delete_(name);

@@ -158,4 +158,172 @@ TEST_F(TwoRegistersOnTheEmulatorTest, AnOfflineRegistersSaleClientAndShiftCloseL
     EXPECT_EQ(serverCollection("shifts").size(), 1);
 }
 
+// Both registers add a line to one open check within the same save window: each write is
+// conditioned on the version it changed, so the later one is refused, goes onto the newer check
+// and is written again; both lines stay, on both screens and on the server. The same when the
+// second register's write waited offline and is refused after it reconnects.
+TEST_F(TwoRegistersOnTheEmulatorTest, TwoRegistersAddingToOneCheckAtOnceKeepBothLines)
+{
+    constexpr int kWait = 20000;
+    first = std::make_unique<KassaController>(*state, false);
+    second = std::make_unique<KassaController>(*secondState, false);
+    first->openTable(2, 1, 2);
+    first->addProduct(makeProduct(1, "Плов", 45000));
+    const auto tableOn = [](KassaController& kassa) -> const CheckDoc* {
+        for (const CheckDoc& check : kassa.checks())
+            if (check.tableId == 2)
+                return &check;
+        return nullptr;
+    };
+    const auto names = [&](KassaController& kassa) {
+        QStringList out;
+        if (const CheckDoc* check = tableOn(kassa))
+            for (const CheckLine& line : check->lines)
+                out.append(line.product.name);
+        out.sort();
+        return out;
+    };
+    const auto storedNames = [&] {
+        QStringList out;
+        for (const QVariantMap& check : serverCollection("openChecks"))
+            for (const QVariant& line : check.value("lines").toList())
+                out.append(line.toMap().value("name").toString());
+        out.sort();
+        return out;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*second) == QStringList{"Плов"}; }, kWait));
+
+    // At once.
+    first->openTable(2, 1, 2);
+    second->openTable(2, 1, 2);
+    first->addProduct(makeProduct(2, "Чай", 5000));
+    second->addProduct(makeProduct(3, "Капучино", 15000));
+    const QStringList both{"Капучино", "Плов", "Чай"};
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames() == both; }, kWait)) << storedNames().join(", ").toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*first) == both && names(*second) == both; }, kWait))
+        << names(*first).join(", ").toStdString() << " / " << names(*second).join(", ").toStdString();
+
+    // The second register offline: its write waits in the queue while the first one writes.
+    relay->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !secondStore->isConnected(); }, kWait));
+    second->addProduct(makeProduct(4, "Лагман", 30000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondStore->pendingBatchCount() > 0; }, kWait));
+    first->addProduct(makeProduct(5, "Сок", 8000));
+    const QStringList all{"Капучино", "Лагман", "Плов", "Сок", "Чай"};
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames().contains("Сок"); }, kWait));
+    ASSERT_TRUE(relay->listen(relayPort));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames() == all; }, kWait)) << storedNames().join(", ").toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*first) == all && names(*second) == all; }, kWait))
+        << names(*first).join(", ").toStdString() << " / " << names(*second).join(", ").toStdString();
+    EXPECT_EQ(serverCollection("openChecks").size(), 1);
+}
+
+// How the second register's run ends after it opened a shift and sold offline.
+enum class RunEnd { Killed, Quit, KeptRunning };
+
+struct HeldShiftCase {
+    const char* name;
+    RunEnd end;
+    bool clash;  // the first register took the same shift id meanwhile
+};
+
+class ShiftOpenedOfflineTest : public TwoRegistersOnTheEmulatorTest,
+                               public ::testing::WithParamInterface<HeldShiftCase> {};
+
+// Every sale of a shift opened offline reaches that shift on the server exactly once, whether
+// the register is killed, quits or keeps running, and also when another register created a
+// shift under the same id first (this register's shift then takes the next id).
+TEST_P(ShiftOpenedOfflineTest, EverySaleReachesTheShiftOnce)
+{
+    const HeldShiftCase& c = GetParam();
+    constexpr int kWait = 20000;
+    const QString secondPreferences = dir.filePath(QStringLiteral("second.ini"));
+    secondState->setPreferencesFile(secondPreferences);
+    for (const Account& account : VenueRecords::defaultAccounts())
+        putOnServer("accounts/" + QString::number(account.id), accountToMap(account));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondState->accounts.size() == 2; }, kWait));
+
+    relay->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !secondStore->isConnected(); }, kWait));
+    second = std::make_unique<KassaController>(*secondState, false);
+    const Shift opened = secondState->openShift(10000);
+    ASSERT_EQ(opened.id, 1);
+    for (int i = 0; i < 3; ++i) {
+        second->newCheck();
+        second->addProduct(makeProduct(1, "Плов", 45000));
+        ASSERT_TRUE(second->completePayment(second->activeCheck().id(), 0, {{"cash", 45000}}, "Наличные", 45000));
+    }
+    EXPECT_EQ(secondState->currentShift->revenue, 135000);
+    if (c.clash) {
+        ASSERT_EQ(state->openShift(5000).id, 1);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !state->isShiftRecordPending(); }, kWait));
+    }
+
+    switch (c.end) {
+    case RunEnd::Killed:
+        // Abandoned without any shutdown; its link stays cut, so it never sends anything again.
+        (void)second.release();
+        (void)secondState.release();
+        (void)secondStore.release();
+        break;
+    case RunEnd::Quit:
+        second.reset();
+        secondState.reset();
+        secondStore.reset();
+        break;
+    case RunEnd::KeptRunning:
+        ASSERT_TRUE(relay->listen(relayPort));
+        break;
+    }
+    if (c.end != RunEnd::KeptRunning) {
+        // The next start, online, on the same cache file.
+        secondStore = openCloudStore(QStringLiteral("second"));
+        ASSERT_TRUE(secondStore);
+        secondState = makeState(secondStore.get());
+        secondState->setPreferencesFile(secondPreferences);
+        StateFixture::bind(kVenue, secondState.get());
+    }
+
+    const QString ours = QString::number(c.clash ? 2 : 1);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return serverCollection("shifts").value(ours).value("checks").toLongLong() == 3
+                && serverCollection("shiftTakings").isEmpty();
+        },
+        kWait));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return secondStore->pendingBatchCount() == 0 && !secondState->isShiftRecordPending(); }, kWait));
+
+    const auto shifts = serverCollection("shifts");
+    EXPECT_EQ(shifts.size(), c.clash ? 2 : 1);
+    auto stored = shiftFromMap(shifts.value(ours));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->revenue, 135000);
+    EXPECT_EQ(stored->cash, 135000);
+    EXPECT_EQ(stored->checks, 3);
+    EXPECT_EQ(stored->openingCash, 10000);
+    if (c.clash) {
+        auto theirs = shiftFromMap(shifts.value("1"));
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(theirs->openingCash, 5000);
+        EXPECT_EQ(theirs->revenue, 0);
+        EXPECT_EQ(theirs->checks, 0);
+    }
+    EXPECT_EQ(serverCollection("receipts").size(), 3);
+    EXPECT_EQ(serverCollection("accounts").value("1").value("balance").toLongLong(), 135000);
+    // The register's own shift, the one its Z report counts, holds the takings.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return secondState->currentShift && secondState->currentShift->id == ours.toLongLong(); }, kWait));
+    EXPECT_EQ(secondState->currentShift->revenue, 135000);
+    EXPECT_EQ(secondState->currentShift->checks, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ShiftOpenedOfflineTest,
+    ::testing::Values(HeldShiftCase{"Killed", RunEnd::Killed, false}, HeldShiftCase{"Quit", RunEnd::Quit, false},
+                      HeldShiftCase{"KilledAfterAClash", RunEnd::Killed, true},
+                      HeldShiftCase{"QuitAfterAClash", RunEnd::Quit, true},
+                      HeldShiftCase{"KeptRunningThroughAClash", RunEnd::KeptRunning, true}),
+    [](const ::testing::TestParamInfo<HeldShiftCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

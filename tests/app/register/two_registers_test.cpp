@@ -123,6 +123,38 @@ TEST_F(TwoRegistersTest, OpeningAShiftNeverTakesOverTheOtherRegistersShift)
     ASSERT_TRUE(testsupport::waitUntil([&] { return secondState->currentShift && secondState->currentShift->id == opened.id + 1; }));
 }
 
+// A register that quits right after opening a shift and selling keeps nothing of the takings in
+// memory only: the next start puts every one of them on the shift, once.
+TEST_F(TwoRegistersTest, SalesRightAfterOpeningAShiftReachItThroughAQuit)
+{
+    seedAccounts();
+    second = std::make_unique<KassaController>(*secondState, false);
+    const Shift opened = secondState->openShift(0);
+    for (int i = 0; i < 5; ++i)
+        sellOne(*second);
+    // Quit at once: nothing is waited for.
+    second.reset();
+    secondState.reset();
+    secondStore.reset();
+
+    secondStore = openStore();
+    ASSERT_TRUE(secondStore);
+    secondState = makeState(secondStore.get());
+    bind(secondState.get());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !secondState->isShiftRecordPending(); }));
+    settle();
+    const std::optional<Shift> stored = storedShift(opened.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->revenue, 5 * 45000);
+    EXPECT_EQ(stored->cash, 5 * 45000);
+    EXPECT_EQ(stored->checks, 5);
+    EXPECT_EQ(venueCollection("receipts").size(), 5);
+    EXPECT_TRUE(venueCollection("shiftTakings").isEmpty());
+    EXPECT_EQ(venueCollection("shifts").size(), 1);
+    ASSERT_TRUE(secondState->currentShift.has_value());
+    EXPECT_EQ(secondState->currentShift->revenue, 5 * 45000);
+}
+
 // A sale is one batch: the receipt, the shift's increments and the ledger entries are all there
 // together, or (a refused batch) none of the counters and entries are.
 TEST_F(TwoRegistersTest, ASaleIsStoredWholeOrItsCountersNotAtAll)

@@ -111,6 +111,56 @@ TEST_P(SemanticsTest, ABatchAppliesAllOrNothing)
     EXPECT_TRUE(sameDocument(read(QStringLiteral("accounts/1")), Document{{"balance", i64(100)}}));
 }
 
+// A write conditioned on the update time it read lands only while nobody wrote the document
+// since, and its refusal takes the whole batch with it; existence conditions likewise.
+TEST_P(SemanticsTest, AConditionedWriteLandsOnlyOnTheVersionItWasRead)
+{
+    if (GetParam() == Backend::Embedded) {
+        auto* embedded = static_cast<EmbeddedStore*>(store_.get());
+        embedded->setClock([tick = kFixedClock]() mutable { return Timestamp{tick += 1000}; });
+    }
+    const DocumentReference check = db_.document(QStringLiteral("openChecks/k"));
+    const auto readTime = [&] {
+        const Result<DocumentSnapshot> read = testsupport::runTask(check.get(), kServerWaitMs).value();
+        EXPECT_TRUE(read.ok() && read.value.exists);
+        return read.value.updateTime;
+    };
+    const auto setIf = [&](const Document& data, Precondition precondition) {
+        return testsupport::runTask(check.set(data, SetMode::Overwrite, precondition), kServerWaitMs).value().code;
+    };
+    const auto unchangedSince = [](Timestamp time) {
+        Precondition precondition;
+        precondition.updateTime = time;
+        return precondition;
+    };
+    const auto existing = [](bool exists) {
+        Precondition precondition;
+        precondition.exists = exists;
+        return precondition;
+    };
+
+    EXPECT_EQ(setIf({{"line", "Чай"}}, existing(true)), ErrorCode::NotFound);
+    EXPECT_EQ(setIf({{"line", "Чай"}}, unchangedSince(Timestamp{kFixedClock})), ErrorCode::FailedPrecondition);
+    EXPECT_EQ(setIf({{"line", "Чай"}}, existing(false)), ErrorCode::Ok);
+    EXPECT_EQ(setIf({{"line", "Чай"}}, existing(false)), ErrorCode::AlreadyExists);
+    const Timestamp readAt = readTime();
+    EXPECT_NE(readAt.micros, 0);
+    // Another register writes first: the write based on the older version is refused.
+    ASSERT_TRUE(commit({Write{WriteKind::Set, check.path(), {{"line", "Капучино"}}}}).ok());
+    const Timestamp newer = readTime();
+    EXPECT_NE(newer, readAt);
+    WriteBatch batch = db_.batch();
+    batch.set(db_.document(QStringLiteral("receipts/r1")), {{"sum", 1}});
+    batch.set(check, {{"line", "Чай"}}, SetMode::Overwrite, unchangedSince(readAt));
+    EXPECT_EQ(testsupport::runTask(batch.commit(), kServerWaitMs).value().code, ErrorCode::FailedPrecondition);
+    EXPECT_FALSE(read(QStringLiteral("receipts/r1")).has_value());
+    EXPECT_TRUE(sameDocument(read(check.path()), Document{{"line", QStringLiteral("Капучино")}}));
+    // Based on the version it read now, it lands.
+    EXPECT_EQ(setIf({{"line", "Капучино и Чай"}}, unchangedSince(newer)), ErrorCode::Ok);
+    EXPECT_TRUE(sameDocument(read(check.path()), Document{{"line", QStringLiteral("Капучино и Чай")}}));
+    EXPECT_EQ(setIf({{"line", "x"}}, unchangedSince(newer)), ErrorCode::FailedPrecondition);
+}
+
 TEST_P(SemanticsTest, Queries)
 {
     const CollectionReference items = db_.collection(QStringLiteral("items"));
