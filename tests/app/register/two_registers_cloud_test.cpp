@@ -230,7 +230,7 @@ struct HeldShiftCase {
 class ShiftOpenedOfflineTest : public TwoRegistersOnTheEmulatorTest,
                                public ::testing::WithParamInterface<HeldShiftCase> {};
 
-// Every sale of a shift opened offline reaches that shift on the server exactly once, whether
+// Every sale (and refund) of a shift opened offline reaches that shift on the server exactly once, whether
 // the register is killed, quits or keeps running, and also when another register created a
 // shift under the same id first (this register's shift then takes the next id).
 TEST_P(ShiftOpenedOfflineTest, EverySaleReachesTheShiftOnce)
@@ -253,7 +253,10 @@ TEST_P(ShiftOpenedOfflineTest, EverySaleReachesTheShiftOnce)
         second->addProduct(makeProduct(1, "Плов", 45000));
         ASSERT_TRUE(second->completePayment(second->activeCheck().id(), 0, {{"cash", 45000}}, "Наличные", 45000));
     }
-    EXPECT_EQ(secondState->currentShift->revenue, 135000);
+    // A refund made meanwhile takes its sale back from the same held takings.
+    Receipt refunded = secondState->receipts.first();
+    ASSERT_TRUE(secondState->refundSale(refunded));
+    EXPECT_EQ(secondState->currentShift->revenue, 90000);
     if (c.clash) {
         ASSERT_EQ(state->openShift(5000).id, 1);
         ASSERT_TRUE(testsupport::waitUntil([&] { return !state->isShiftRecordPending(); }, kWait));
@@ -287,7 +290,7 @@ TEST_P(ShiftOpenedOfflineTest, EverySaleReachesTheShiftOnce)
     const QString ours = QString::number(c.clash ? 2 : 1);
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
-            return serverCollection("shifts").value(ours).value("checks").toLongLong() == 3
+            return serverCollection("shifts").value(ours).value("checks").toLongLong() == 2
                 && serverCollection("shiftTakings").isEmpty();
         },
         kWait));
@@ -298,9 +301,9 @@ TEST_P(ShiftOpenedOfflineTest, EverySaleReachesTheShiftOnce)
     EXPECT_EQ(shifts.size(), c.clash ? 2 : 1);
     auto stored = shiftFromMap(shifts.value(ours));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->revenue, 135000);
-    EXPECT_EQ(stored->cash, 135000);
-    EXPECT_EQ(stored->checks, 3);
+    EXPECT_EQ(stored->revenue, 90000);
+    EXPECT_EQ(stored->cash, 90000);
+    EXPECT_EQ(stored->checks, 2);
     EXPECT_EQ(stored->openingCash, 10000);
     if (c.clash) {
         auto theirs = shiftFromMap(shifts.value("1"));
@@ -310,12 +313,12 @@ TEST_P(ShiftOpenedOfflineTest, EverySaleReachesTheShiftOnce)
         EXPECT_EQ(theirs->checks, 0);
     }
     EXPECT_EQ(serverCollection("receipts").size(), 3);
-    EXPECT_EQ(serverCollection("accounts").value("1").value("balance").toLongLong(), 135000);
+    EXPECT_EQ(serverCollection("accounts").value("1").value("balance").toLongLong(), 90000);
     // The register's own shift, the one its Z report counts, holds the takings.
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return secondState->currentShift && secondState->currentShift->id == ours.toLongLong(); }, kWait));
-    EXPECT_EQ(secondState->currentShift->revenue, 135000);
-    EXPECT_EQ(secondState->currentShift->checks, 3);
+    EXPECT_EQ(secondState->currentShift->revenue, 90000);
+    EXPECT_EQ(secondState->currentShift->checks, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
