@@ -15,6 +15,7 @@
 #include "app/widgets/ui.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -336,7 +337,8 @@ QCoro::Task<void> EmployeesScreen::removeEmployee(Employee employee, bool throug
         if (!self)
             co_return;
         if (!error.ok()) {
-            showToast(this, QStringLiteral("Не удалось удалить (требуется Cloud Functions)"), ToastStyle::danger());
+            qWarning().noquote() << "deleteEmployee failed:" << error.toString();
+            showToast(this, staff::deleteFailureText(error), ToastStyle::danger());
             co_return;
         }
     }

@@ -5,6 +5,7 @@
 // text of a row, and the job positions with their permission names.
 
 #include "app/models.h"
+#include "cloud/firestore/api/error.h"
 
 #include <QList>
 #include <QString>
@@ -59,6 +60,14 @@ enum class Deletion {
 };
 
 Deletion deletionOf(const Employee& employee, const Employee& actor, bool venueBound);
+
+// --- Staff functions ---------------------------------------------------------------------------
+
+// Why creating an employee with `role` failed, as the sheet tells it: the real reason (a login
+// taken, no connection, no right), and the deployment notice only when no function answered.
+QString createFailureText(const firestore::Error& error, const QString& role);
+// Why deleting an employee failed, likewise.
+QString deleteFailureText(const firestore::Error& error);
 
 // --- Positions ---------------------------------------------------------------------------------
 

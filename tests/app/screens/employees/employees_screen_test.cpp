@@ -225,6 +225,23 @@ TEST_F(EmployeesScreenTest, SheetRefusesBadInputInOrderAndCreatesOneAccountPerTa
     EXPECT_EQ(signInCode("gulya", "123456"), "");
 }
 
+TEST_F(EmployeesScreenTest, ATakenLoginIsToldAsSuchAndTheSheetKeepsItsInput)
+{
+    createCashier("Вера", "vera", "secret33", "5555");
+    EmployeeSheet* sheet = openNewEmployee();
+    ASSERT_TRUE(sheet);
+    fill(sheet->nameField(), "Вера Вторая");
+    fill(sheet->loginField(), " VERA ");
+    fill(sheet->passwordField(), "secret44");
+    fill(sheet->pinField(), "6666");
+    sheet->saveButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toastText() == "Логин уже занят"; })) << toastText().toStdString();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->nameField()->text(), "Вера Вторая");
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    EXPECT_EQ(venueCollection("employees").size(), 2);
+}
+
 TEST_F(EmployeesScreenTest, EditingWritesOnlyTheProfileAndKeepsCountersLoginAndPin)
 {
     createCashier("Бек", "bek", "secret22", "4321");

@@ -165,6 +165,36 @@ TEST(StaffDeletionRules, OwnerSelfLocalOrThroughTheFunction)
         EXPECT_EQ(deletionOf(c.target, c.actor, c.bound), c.expected) << c.target.name.toStdString();
 }
 
+TEST(StaffFunctionFailures, TheRealReasonAndTheDeploymentNoticeOnlyWhenNoFunctionAnswered)
+{
+    using firestore::ErrorCode;
+    struct Case {
+        ErrorCode code;
+        const char* created;
+        const char* deleted;
+    };
+    const Case cases[] = {
+        {ErrorCode::AlreadyExists, "Логин уже занят", "Не удалось удалить сотрудника: ошибка сервера"},
+        {ErrorCode::Unavailable, "Нет связи с сервером — сотрудник не создан", "Нет связи с сервером — сотрудник не удалён"},
+        {ErrorCode::DeadlineExceeded, "Нет связи с сервером — сотрудник не создан", "Нет связи с сервером — сотрудник не удалён"},
+        {ErrorCode::PermissionDenied, "Нет прав добавлять сотрудников", "Нет прав удалить этого сотрудника"},
+        {ErrorCode::FailedPrecondition, "Не удалось создать сотрудника: ошибка сервера", "Нельзя удалить себя"},
+        {ErrorCode::NotFound, "Заведение не найдено — сотрудник не создан", "Сотрудник не найден в этом заведении"},
+        {ErrorCode::Unauthenticated, "Сеанс входа истёк — войдите снова", "Сеанс входа истёк — войдите снова"},
+        {ErrorCode::Unimplemented, "Не удалось создать сотрудника (требуется деплой Cloud Functions)",
+         "Не удалось удалить (требуется Cloud Functions)"},
+        {ErrorCode::Internal, "Не удалось создать сотрудника: ошибка сервера", "Не удалось удалить сотрудника: ошибка сервера"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        const firestore::Error error{c.code, QStringLiteral("server text")};
+        EXPECT_EQ(createFailureText(error, QStringLiteral("Официант")), QString::fromUtf8(c.created));
+        EXPECT_EQ(deleteFailureText(error), QString::fromUtf8(c.deleted));
+    }
+    EXPECT_EQ(createFailureText({ErrorCode::PermissionDenied, {}}, ownerRole()),
+              QStringLiteral("Роль «Владелец» назначает и снимает только владелец"));
+}
+
 TEST(StaffPositionRules, PermissionTogglesAndLabels)
 {
     const QList<Position> positions = defaultPositions();
