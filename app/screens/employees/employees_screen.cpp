@@ -190,15 +190,17 @@ QWidget* EmployeesScreen::topRow()
     }
     choice.selected = _tab;
     choice.onPick = [this](const QString& key) { setTab(key); };
-    auto* chips = new ChipRow(choice);
+    // Six tabs and the "＋" need more than a narrow page has: the tabs wrap onto a second line
+    // there instead of running under the "＋" cut mid-word.
+    auto* chips = new ChipGroup(choice);
     chips->setObjectName(QStringLiteral("staffTabs"));
-    layout->addWidget(chips, 1);
+    layout->addWidget(chips, 1, Qt::AlignTop);
     const bool hasAdd = _tab == QStringLiteral("emp") || _tab == QStringLiteral("pos") || _tab == QStringLiteral("reg");
     if (hasAdd) {
         auto* add = new PrimaryButton(QStringLiteral("＋"), [this] { onAdd(); });
         add->setObjectName(QStringLiteral("staffAdd"));
         add->setFixedSize(40, 34);
-        layout->addWidget(add);
+        layout->addWidget(add, 0, Qt::AlignTop);
     }
     return row;
 }

@@ -8,6 +8,7 @@
 #include "app/widgets/dropdown.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
+#include "app/theme.h"
 #include "app/widgets/ui.h"
 #include "cloud/auth/embedded_auth_backend.h"
 #include "cloud/auth/staff_email.h"
@@ -16,6 +17,7 @@
 #include "tests/app/screens/test_window.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,8 @@ class EmployeesScreenTest : public KassaFixture {
 public:
     void SetUp() override
     {
+        // The program's fonts and palette, so the pictures show the page as users see it.
+        AppTheme::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         ASSERT_TRUE(dir.isValid());
         store = openStore();
         ASSERT_TRUE(store);
@@ -330,6 +334,44 @@ TEST_F(EmployeesScreenTest, StaffListAndEmployeeSheetScreenshots)
     ASSERT_TRUE(shown<EmployeeSheet>());
     testsupport::drainEvents(20);
     screenshot("employee_sheet");
+}
+
+// Every tab of the staff page, at a wide and at a narrow window, as pictures under the build folder.
+TEST_F(EmployeesScreenTest, EveryTabIsPicturedWideAndNarrow)
+{
+    put("cafes/" + kVenue, {{"name", "Kafe"}, {"code", "123456"}, {"ownerUid", ownerUid}, {"address", "ул. Навои, 5"}});
+    screen->setTab("int");
+    redrawn();
+    screen->findChild<QAbstractButton*>("createToken")->click();
+    redrawn();
+    delete currentToast(window.get());
+    for (const int width : {1100, 600}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        for (const QString& tab : {QStringLiteral("emp"), QStringLiteral("pos"), QStringLiteral("reg"), QStringLiteral("ven"),
+                                   QStringLiteral("ses"), QStringLiteral("int")}) {
+            screen->setTab(tab);
+            redrawn();
+            screenshot(QStringLiteral("tab_%1_%2").arg(tab).arg(width));
+        }
+    }
+}
+
+// At a 600 px window the last tab is not cut by the "＋": page background separates the two.
+TEST_F(EmployeesScreenTest, AtANarrowWindowTheLastTabEndsBeforeThePlus)
+{
+    window->resize(600, 800);
+    redrawn();
+    auto* add = screen->findChild<QAbstractButton*>("staffAdd");
+    ASSERT_TRUE(add && add->isVisible());
+    const QImage image = window->grab().toImage();
+    const int scale = image.width() / window->width();
+    const QPoint addAt = add->mapTo(window.get(), QPoint(0, add->height() / 2));
+    const QRgb page = image.pixel((addAt.x() + add->width() + 4) * scale, addAt.y() * scale);
+    int gap = 0;
+    for (int x = addAt.x() * scale - 1; x >= 0 && image.pixel(x, addAt.y() * scale) == page; --x)
+        ++gap;
+    EXPECT_GE(gap / scale, 12) << "a tab runs up to the plus";
 }
 
 TEST_F(EmployeesScreenTest, PositionsEditedHereAreOfferedAsRoles)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListView>
+#include <array>
 
 namespace {
 
@@ -399,6 +400,120 @@ TEST_F(MarketingScreenTest, ExclusionsArePickedOnceAndRemoved)
     testsupport::drainEvents();
     ASSERT_TRUE(press(screen, QStringLiteral("✕ Десерты")));
     EXPECT_TRUE(screen->state().exclCategories.isEmpty());
+}
+
+// Every tab, at a wide and at a narrow window, as pictures under the build folder.
+TEST_F(MarketingScreenTest, EveryTabIsPicturedWideAndNarrow)
+{
+    state->promotions = {QVariantMap{{"id", qint64(1)}, {"name", "Счастливые часы"}, {"dateStart", "2026-07-01"},
+                                     {"dateEnd", "2026-07-31"}, {"condition", "Пн-Пт с 15:00 до 18:00"}, {"active", true}},
+                         QVariantMap{{"id", qint64(2)}, {"name", "Десерт в подарок к кофе навынос по выходным"},
+                                     {"dateStart", "2026-08-01"}, {"dateEnd", "2026-08-31"},
+                                     {"condition", "Чек от 150 000 сум · Сб-Вс"}, {"active", false}}};
+    state->categories = {Category{}};
+    state->categories[0].id = 1;
+    state->categories[0].name = QStringLiteral("Напитки");
+    open();
+    for (const int width : {1000, 600}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        const QString suffix = QStringLiteral("_%1.png").arg(width);
+        screen->showTab(QStringLiteral("clients"));
+        shoot(QStringLiteral("clients") + suffix);
+        for (const QString& tab : {QStringLiteral("groups"), QStringLiteral("loyal"), QStringLiteral("promos"), QStringLiteral("excl")}) {
+            screen->showTab(tab);
+            shoot(tab + suffix);
+        }
+        screen->showTab(QStringLiteral("excl"));
+        if (screen->state().exclCategories.isEmpty()) {
+            ASSERT_TRUE(press(screen, QStringLiteral("＋ Добавить категорию")));
+            ASSERT_TRUE(press(topRoute(), QStringLiteral("Напитки")));
+            delete currentToast(window.get());
+            shoot(QStringLiteral("excl_filled") + suffix);
+        }
+        screen->showTab(QStringLiteral("promos"));
+        QTest::mouseClick(named<QWidget>(screen, "promoCard"), Qt::LeftButton);
+        shoot(QStringLiteral("promo_editor") + suffix);
+        ASSERT_TRUE(press(screen, QStringLiteral("‹")));
+    }
+}
+
+// A group name wider than the 124 px box of a threshold rule ends with "…", not mid-letter: the
+// last inked columns of the text hold only the dots near its baseline.
+TEST_F(MarketingScreenTest, ALongGroupNameInARuleEndsWithAnEllipsis)
+{
+    window->resize(600, 800);
+    open();
+    screen->showTab(QStringLiteral("loyal"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("＋ Добавить")));
+    QComboBox* box = nullptr;
+    for (QComboBox* candidate : screen->findChildren<QComboBox*>("bonusRuleGroup"))
+        if (candidate->isVisibleTo(window.get()) && candidate->currentText() == QStringLiteral("Новые клиенты"))
+            box = candidate;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->width(), 124);
+    shoot(QStringLiteral("loyal_rule_600.png"));
+    const QImage image = box->grab().toImage();
+    const int scale = image.width() / box->width();
+    const int textEnd = (box->width() - 30) * scale;  // the arrow lies beyond
+    int right = -1, top = image.height(), bottom = -1;
+    for (int x = 0; x < textEnd; ++x)
+        for (int y = 4 * scale; y < image.height() - 4 * scale; ++y)
+            if (qGray(image.pixel(x, y)) < 140) {
+                right = x;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, 0) << "no text painted";
+    const int lowerPart = bottom - (bottom - top) / 3;
+    for (int x = right - 2 * scale; x <= right; ++x)
+        for (int y = top; y < lowerPart; ++y)
+            EXPECT_GE(qGray(image.pixel(x, y)), 140) << "ink of a cut letter at " << x << "," << y;
+}
+
+// The white box of the client list as painted: with no client it holds its notice clear of its
+// border, with one client it ends under that client instead of filling the page.
+TEST_F(MarketingScreenTest, TheClientBoxFitsWhatItHolds)
+{
+    const QList<Client> all = state->clients;
+    open();
+    const auto measure = [&](qsizetype count) {
+        state->clients = all.mid(0, count);
+        emit state->changed();
+        shoot(QStringLiteral("clients_%1.png").arg(count));
+        ClientsTab* tab = screen->clientsTab();
+        const QRect area(tab->mapTo(window.get(), QPoint(0, 0)), tab->size());
+        const QImage image = window->grab().toImage();
+        const int scale = image.width() / window->width();
+        // Below the search row: rows of the box's white fill (at its left edge, inside the border),
+        // and rows with dark text pixels across the middle.
+        const int left = (area.left() + 6) * scale;
+        int whiteTop = -1, whiteBottom = -1, inkTop = -1, inkBottom = -1;
+        for (int y = (area.top() + 44) * scale; y < area.bottom() * scale; ++y) {
+            if (image.pixel(left, y) == qRgb(255, 255, 255)) {
+                whiteTop = whiteTop < 0 ? y : whiteTop;
+                whiteBottom = y;
+            }
+            for (int x = (area.left() + area.width() / 3) * scale; x < (area.right() - area.width() / 3) * scale; ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    inkTop = inkTop < 0 ? y : inkTop;
+                    inkBottom = y;
+                    break;
+                }
+        }
+        return std::array<int, 5>{whiteTop / scale, whiteBottom / scale, inkTop / scale, inkBottom / scale, scale};
+    };
+    const auto none = measure(0);
+    ASSERT_GE(none[0], 0) << "no box painted";
+    ASSERT_GE(none[2], 0) << "no notice painted";
+    EXPECT_GE(none[2] - none[0], 12) << "the notice keeps clear of the box's top";
+    EXPECT_GE(none[1] - none[3], 12) << "the notice keeps clear of the box's bottom";
+
+    const auto one = measure(1);
+    ASSERT_GE(one[0], 0);
+    const int height = one[1] - one[0] + 1;
+    EXPECT_GE(height, ClientRowDelegate::kRowHeight - 4);
+    EXPECT_LE(height, ClientRowDelegate::kRowHeight + 8) << "one client, one row of box";
 }
 
 }  // namespace
