@@ -402,6 +402,65 @@ TEST_F(MarketingScreenTest, ExclusionsArePickedOnceAndRemoved)
     EXPECT_TRUE(screen->state().exclCategories.isEmpty());
 }
 
+// A sale or an edit on another register changes the venue while someone types here: the field
+// keeps its focus and its cursor, in the loyalty card and in the promotion editor, and a renamed
+// group still reaches the rules' choices.
+TEST_F(MarketingScreenTest, TypingSurvivesChangesOfTheVenue)
+{
+    bind();
+    put("cafes/" + kVenue + "/clientGroups/2", {{"id", 2}, {"name", "Постоянные"}, {"type", "скидочная"}, {"percent", 5}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return state->clientGroups.size() == 1; }, 5000));
+    open();
+    int renames = 0;
+    const auto venueChanges = [&](bool renameGroup) {
+        const QString name = QStringLiteral("Kafe %1").arg(++renames);
+        put("cafes/" + kVenue, {{"name", name}, {"code", "123456"}});
+        if (renameGroup)
+            put("cafes/" + kVenue + "/clientGroups/2", {{"id", 2}, {"name", name}, {"type", "скидочная"}, {"percent", 5}});
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return state->cafeInfo.value("name") == name && (!renameGroup || state->clientGroups.value(0).name == name);
+        }, 5000));
+        settle();
+    };
+    struct Case {
+        const char* tab;
+        const char* field;
+        bool renameGroup;
+    };
+    for (const Case& c : {Case{"loyal", "welcome", false}, Case{"loyal", "welcome", true}, Case{"promos", "promoName", true}}) {
+        SCOPED_TRACE(std::string(c.tab) + (c.renameGroup ? " with a group renamed" : ""));
+        screen->showTab(QString::fromLatin1(c.tab));
+        if (QString::fromLatin1(c.tab) == QStringLiteral("promos")) {
+            ASSERT_TRUE(press(screen, QStringLiteral("＋")));
+        }
+        QLineEdit* field = named<QLineEdit>(screen, QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->setText(QStringLiteral("1500"));
+        field->setCursorPosition(2);
+        ASSERT_TRUE(field->hasFocus());
+
+        venueChanges(c.renameGroup);
+        QLineEdit* now = named<QLineEdit>(screen, QString::fromLatin1(c.field));
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->hasFocus());
+        EXPECT_EQ(now->cursorPosition(), 2);
+        EXPECT_EQ(now->text(), QStringLiteral("1500"));
+        if (!c.renameGroup) {
+            EXPECT_EQ(now, field) << "the page is kept, not drawn anew";
+        }
+    }
+    ASSERT_TRUE(press(screen, QStringLiteral("‹")));
+    screen->showTab(QStringLiteral("loyal"));
+    settle();
+    QStringList choices;
+    for (QComboBox* box : screen->findChildren<QComboBox*>("bonusRuleGroup"))
+        if (box->isVisibleTo(window.get()))
+            for (int i = 0; i < box->count(); ++i)
+                choices.append(box->itemText(i));
+    EXPECT_TRUE(choices.contains(state->clientGroups.value(0).name)) << choices.join(", ").toStdString();
+}
+
 // Every tab, at a wide and at a narrow window, as pictures under the build folder.
 TEST_F(MarketingScreenTest, EveryTabIsPicturedWideAndNarrow)
 {
