@@ -1,5 +1,7 @@
 #include "app/screens/employees/staff_rules.h"
 
+#include "app/screens/shared/number_field_checks.h"
+
 namespace staff {
 
 QString ownerRole()
@@ -254,6 +256,13 @@ QString unitOf(const QString& rateKey)
     if (rateKey == QStringLiteral("hour"))
         return QStringLiteral("сум/час");
     return QStringLiteral("% от продаж");
+}
+
+QString rateFieldError(const QString& rateKey, const QString& text)
+{
+    if (rateKey == QStringLiteral("fix") || rateKey == QStringLiteral("hour"))
+        return checkAmountField(text, BlankField::Allowed).error;
+    return checkSharePercentField(text, BlankField::Allowed);
 }
 
 }  // namespace staff

@@ -97,5 +97,8 @@ struct RateType {
 };
 const QList<RateType>& rateTypes();
 QString unitOf(const QString& rateKey);
+// The error of the rate field for a rate type, or an empty text: a blank rate is fine, a fixed or
+// hourly rate is an amount of sum ("1 500"), a share of sales a percent ("2,5").
+QString rateFieldError(const QString& rateKey, const QString& text);
 
 }  // namespace staff

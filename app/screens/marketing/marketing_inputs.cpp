@@ -89,7 +89,8 @@ QWidget* captionedInput(const QString& caption, QLineEdit* input, const QString&
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(formFieldCaption(caption, block));
+    if (!caption.isEmpty())
+        column->addWidget(formFieldCaption(caption, block));
     input->setParent(block);
     column->addWidget(input);
     if (!error.isEmpty()) {

@@ -26,7 +26,8 @@ QLineEdit* marketingInput(const QString& text, std::function<void(const QString&
 // Draws the field's border red (an error) or as usual.
 void setInputError(QLineEdit* input, bool error);
 
-// A caption (upper-cased) above the field, and under it the error text when there is one.
+// A caption (upper-cased; none when empty) above the field, and under it the error text when
+// there is one.
 QWidget* captionedInput(const QString& caption, QLineEdit* input, const QString& error = {}, QWidget* parent = nullptr);
 
 // A circular mark and a bold label; the whole row is one button.

@@ -400,6 +400,18 @@ TEST_F(EmployeesScreenTest, PositionsEditedHereAreOfferedAsRoles)
     sheet->save();
     EXPECT_TRUE(sheet->nameErrored());
     sheet->setName("Бармен");
+    // A rate that is not an amount: its error under the field, nothing saved, no toast.
+    delete currentToast(window.get());
+    sheet->setRate("-300");
+    sheet->save();
+    redrawn();
+    EXPECT_EQ(sheet->rateError(), "Сумма не может быть отрицательной");
+    auto* rateError = sheet->findChild<QLabel*>("rateError");
+    ASSERT_TRUE(rateError && rateError->isVisible());
+    EXPECT_EQ(rateError->text(), "Сумма не может быть отрицательной");
+    EXPECT_EQ(screen->positions().size(), 6);
+    EXPECT_TRUE(toastText().isEmpty());
+    sheet->setRate("1 500 000");
     sheet->save();
     redrawn();
     ASSERT_EQ(screen->positions().size(), 7);

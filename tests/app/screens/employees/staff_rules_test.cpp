@@ -217,6 +217,25 @@ TEST(StaffPositionRules, PermissionTogglesAndLabels)
     EXPECT_EQ(unitOf("hour"), "сум/час");
     EXPECT_EQ(unitOf("pct"), "% от продаж");
     EXPECT_EQ(unitOf("other"), "% от продаж");
+
+    // The rate is checked by its type: amounts of sum, or a share of sales with a decimal comma.
+    const struct {
+        const char* key;
+        const char* text;
+        const char* error;
+    } rates[] = {
+        {"fix", "", ""},
+        {"fix", "1 500 000", ""},
+        {"hour", "25000", ""},
+        {"fix", "-1", "Сумма не может быть отрицательной"},
+        {"hour", "12,5", "Введите сумму цифрами, например 1 500"},
+        {"fix", "inf", "Введите сумму цифрами, например 1 500"},
+        {"pct", "2,5", ""},
+        {"pct", "150", "Введите число от 0 до 100"},
+        {"pct", "nan", "Введите число от 0 до 100"},
+    };
+    for (const auto& r : rates)
+        EXPECT_EQ(rateFieldError(r.key, QString::fromUtf8(r.text)), QString::fromUtf8(r.error)) << r.key << " " << r.text;
 }
 
 TEST(StaffAccessRules, RegistersAreNumberedOnFromThisOne)

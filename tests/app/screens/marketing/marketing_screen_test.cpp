@@ -310,23 +310,64 @@ TEST_F(MarketingScreenTest, TheLoyaltyCardChecksPercentsAndReadsTheWelcomeAmount
     EXPECT_FALSE(named<QWidget>(screen, "marketingAdd")) << "no add button on this tab";
     shoot(QStringLiteral("loyalty.png"));
 
-    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("150"));
-    type(named<QLineEdit>(screen, "welcome"), QStringLiteral("1 000 сум"));
-    ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
-    EXPECT_EQ(state->earnPct, 5);
-    EXPECT_EQ(state->welcome, 0) << "nothing is saved while a field is wrong";
-    EXPECT_NE(named<QLabel>(screen, "fieldError"), nullptr);
+    // Any field that is not a number it takes: its error, nothing saved, no success toast.
+    const struct {
+        const char* field;
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"earnPct", "150", "Введите целое число от 0 до 100"},
+        {"earnPct", "7,5", "Введите целое число от 0 до 100"},
+        {"maxPayPct", "-10", "Введите целое число от 0 до 100"},
+        {"maxPayPct", "nan", "Введите целое число от 0 до 100"},
+        {"welcome", "-500", "Сумма не может быть отрицательной"},
+        {"welcome", "inf", "Введите сумму цифрами, например 1 500"},
+        {"welcome", "", "Введите число"},
+        {"bonusRuleAmount", "пятьсот", "Введите сумму цифрами, например 1 500"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text);
+        delete currentToast(window.get());
+        type(named<QLineEdit>(screen, QString::fromLatin1(c.field)), QString::fromUtf8(c.text));
+        ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
+        auto* error = named<QLabel>(screen, "fieldError");
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text(), QString::fromUtf8(c.error));
+        EXPECT_TRUE(named<QLineEdit>(screen, QString::fromLatin1(c.field))->property("error").toBool());
+        EXPECT_EQ(state->earnPct, 5);
+        EXPECT_EQ(state->maxPayPct, 50);
+        EXPECT_EQ(state->welcome, 0);
+        EXPECT_TRUE(toastText().isEmpty()) << toastText().toStdString();
+        if (QString::fromLatin1(c.field) == QStringLiteral("bonusRuleAmount"))
+            shoot(QStringLiteral("loyalty_rule_error.png"));
+        type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("5"));
+        type(named<QLineEdit>(screen, "maxPayPct"), QStringLiteral("50"));
+        type(named<QLineEdit>(screen, "welcome"), QStringLiteral("0"));
+        type(named<QLineEdit>(screen, "bonusRuleAmount"), QStringLiteral("500 000"));
+    }
 
-    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("7"));
-    type(named<QLineEdit>(screen, "maxPayPct"), QStringLiteral("7.5"));
+    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral(" 7 "));
+    type(named<QLineEdit>(screen, "welcome"), QStringLiteral("1 500"));
     ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
     EXPECT_EQ(state->earnPct, 7);
-    EXPECT_EQ(state->maxPayPct, 50) << "an unreadable share leaves the setting";
-    EXPECT_EQ(state->welcome, 1000);
+    EXPECT_EQ(state->maxPayPct, 50);
+    EXPECT_EQ(state->welcome, 1500);
     EXPECT_EQ(toastText(), QStringLiteral("Бонусная система сохранена — применяется на Кассе"));
     EXPECT_EQ(named<QLabel>(screen, "fieldError"), nullptr);
 
+    // The discount card checks its percent and thresholds alike before it says anything.
+    delete currentToast(window.get());
+    type(named<QLineEdit>(screen, "defaultDiscount"), QStringLiteral("двадцать"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "discountCard"), QStringLiteral("Сохранить")));
+    ASSERT_NE(named<QLabel>(screen, "fieldError"), nullptr);
+    EXPECT_TRUE(toastText().isEmpty());
+    type(named<QLineEdit>(screen, "defaultDiscount"), QStringLiteral("20"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "discountCard"), QStringLiteral("Сохранить")));
+    EXPECT_EQ(named<QLabel>(screen, "fieldError"), nullptr);
+    EXPECT_FALSE(toastText().isEmpty());
+
     // Typed text and rules survive a change of tab.
+    type(named<QLineEdit>(screen, "maxPayPct"), QStringLiteral("7.5"));
     ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("＋ Добавить")));
     EXPECT_EQ(screen->state().bonusRules.size(), 3);
     EXPECT_EQ(screen->state().discountRules.size(), 2);
@@ -376,6 +417,47 @@ TEST_F(MarketingScreenTest, PromotionsAreSavedOnceAndHeldById)
     auto* badge = named<StatusBadge>(screen, "promoState");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->label(), QStringLiteral("Выключена"));
+}
+
+// The amount of a "sum" condition and the percent of a discount are checked before a promotion
+// is stored; a refused one keeps the editor open with the error under the field.
+TEST_F(MarketingScreenTest, APromotionWithANumberItCannotTakeIsNotSaved)
+{
+    open();
+    screen->showTab(QStringLiteral("promos"));
+    ASSERT_TRUE(press(screen, QStringLiteral("＋")));
+    type(named<QLineEdit>(screen, "promoName"), QStringLiteral("Большой чек"));
+    ASSERT_TRUE(press(screen, QStringLiteral("При сумме чека от")));
+    const struct {
+        const char* field;
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"promoSum", "пятьдесят", "Введите сумму цифрами, например 1 500"},
+        {"promoSum", "-50 000", "Сумма не может быть отрицательной"},
+        {"promoPercent", "150", "Введите целое число от 0 до 100"},
+        {"promoPercent", "inf", "Введите целое число от 0 до 100"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text);
+        type(named<QLineEdit>(screen, "promoSum"), QStringLiteral("50 000"));
+        type(named<QLineEdit>(screen, "promoPercent"), QStringLiteral("10"));
+        type(named<QLineEdit>(screen, QString::fromLatin1(c.field)), QString::fromUtf8(c.text));
+        ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+        EXPECT_TRUE(state->promotions.isEmpty());
+        EXPECT_TRUE(screen->state().editingPromo.has_value());
+        auto* error = named<QLabel>(screen, "fieldError");
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text(), QString::fromUtf8(c.error));
+        EXPECT_TRUE(toastText().isEmpty());
+    }
+    shoot(QStringLiteral("promo_editor_error.png"));
+    type(named<QLineEdit>(screen, "promoSum"), QStringLiteral("50 000"));
+    type(named<QLineEdit>(screen, "promoPercent"), QStringLiteral("10"));
+    ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+    ASSERT_EQ(state->promotions.size(), 1);
+    EXPECT_EQ(state->promotions.first().value("condition").toString(), QStringLiteral("Чек от 50 000 сум · Пн-Пт"));
+    EXPECT_EQ(toastText(), QStringLiteral("Акция сохранена"));
 }
 
 TEST_F(MarketingScreenTest, ExclusionsArePickedOnceAndRemoved)
