@@ -5,6 +5,8 @@
 #include "cloud/functions/callable_functions.h"
 #include "cloud/storage/file_storage.h"
 
+#include <QHash>
+
 using firestore::Error;
 using firestore::ErrorCode;
 
@@ -15,14 +17,33 @@ QVariant textOrNull(const std::optional<QString>& text)
     return text ? QVariant(*text) : QVariant();
 }
 
+// The callable protocol's status names are the same canonical codes as the database's.
 Error callError(const CallableError& error)
 {
-    return Error{ErrorCode::Unknown, error.status + QStringLiteral(": ") + error.message};
+    static const QHash<QString, ErrorCode> codes{
+        {QStringLiteral("CANCELLED"), ErrorCode::Cancelled},
+        {QStringLiteral("INVALID_ARGUMENT"), ErrorCode::InvalidArgument},
+        {QStringLiteral("DEADLINE_EXCEEDED"), ErrorCode::DeadlineExceeded},
+        {QStringLiteral("NOT_FOUND"), ErrorCode::NotFound},
+        {QStringLiteral("ALREADY_EXISTS"), ErrorCode::AlreadyExists},
+        {QStringLiteral("PERMISSION_DENIED"), ErrorCode::PermissionDenied},
+        {QStringLiteral("RESOURCE_EXHAUSTED"), ErrorCode::ResourceExhausted},
+        {QStringLiteral("FAILED_PRECONDITION"), ErrorCode::FailedPrecondition},
+        {QStringLiteral("ABORTED"), ErrorCode::Aborted},
+        {QStringLiteral("OUT_OF_RANGE"), ErrorCode::OutOfRange},
+        {QStringLiteral("UNIMPLEMENTED"), ErrorCode::Unimplemented},
+        {QStringLiteral("INTERNAL"), ErrorCode::Internal},
+        {QStringLiteral("UNAVAILABLE"), ErrorCode::Unavailable},
+        {QStringLiteral("DATA_LOSS"), ErrorCode::DataLoss},
+        {QStringLiteral("UNAUTHENTICATED"), ErrorCode::Unauthenticated},
+    };
+    return Error{codes.value(error.status, ErrorCode::Unknown), error.status + QStringLiteral(": ") + error.message};
 }
 
+// A host that serves no callable functions: as if none were deployed.
 Error functionsMissing()
 {
-    return Error{ErrorCode::Unavailable, QStringLiteral("callable functions are not available")};
+    return Error{ErrorCode::Unimplemented, QStringLiteral("callable functions are not available")};
 }
 
 }  // namespace

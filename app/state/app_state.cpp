@@ -205,6 +205,7 @@ void AppState::applyCafe(const Cafe& cafe)
     cafeInfo.insert(QStringLiteral("address"), cafe.address);
     cafeInfo.insert(QStringLiteral("currency"), cafe.currency);
     cafeInfo.insert(QStringLiteral("timezone"), cafe.timezone);
+    cafeInfo.insert(QStringLiteral("ownerUid"), cafe.ownerUid);
     serviceFeePct = cafe.serviceFeePct;
     earnPct = cafe.earnPct;
     welcome = cafe.welcome;

@@ -550,9 +550,13 @@ bool AppState::updateClientGroup(const ClientGroup& group)
     for (ClientGroup& stored : clientGroups) {
         if (stored.id != group.id)
             continue;
+        const QVariantMap before = clientGroupToMap(stored);
         stored = group;
+        // An update, not a whole write: a group deleted on another register whose removal has not
+        // reached this list yet stays deleted.
         if (_bound())
-            repo().saveClientGroup(group);
+            _updateChanged(QStringLiteral("clientGroups"), QString::number(group.id), before, clientGroupToMap(group),
+                           {QStringLiteral("id")});
         notifyListeners();
         return true;
     }
@@ -594,8 +598,17 @@ void AppState::updatePromotionAt(int index, const QVariantMap& promotion)
         || oldId.typeId() == QMetaType::Double;
     updated.insert(QStringLiteral("id"), hasNumericId ? oldId.toLongLong() : nextMapId(promotions));
     promotions[index] = updated;
-    if (_bound())
-        repo().savePromotionRaw(updated);
+    if (_bound()) {
+        if (hasNumericId) {
+            // An update of its document: one deleted on another register meanwhile is not made again.
+            QVariantMap fields = updated;
+            fields.insert(QStringLiteral("createdAt"), firestore::serverTimestamp());
+            repo().updateFields(QStringLiteral("promotions"), QString::number(oldId.toLongLong()), fields);
+        } else {
+            // An entry without an id had no document of its own: it is stored under its new id.
+            repo().savePromotionRaw(updated);
+        }
+    }
     notifyListeners();
 }
 

@@ -5,6 +5,15 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace {
+
+// Where the kit's arrow starts, counted from the box's right edge.
+constexpr int kArrowLeftFromRight = 30;
+
+}  // namespace
 
 Dropdown::Dropdown(const QStringList& options, const QString& value, std::function<void(const QString&)> onPick,
                    int height, QWidget* parent)
@@ -49,12 +58,23 @@ bool Dropdown::pick(const QString& text)
     return true;
 }
 
-void Dropdown::paintEvent(QPaintEvent* event)
+void Dropdown::paintEvent(QPaintEvent*)
 {
-    QComboBox::paintEvent(event);
+    // As QComboBox draws itself, but a value wider than the box ends with "…" instead of being
+    // cut mid-letter.
+    QStylePainter box(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    box.drawComplexControl(QStyle::CC_ComboBox, option);
+    // The text may run up to the kit's own arrow.
+    const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int room = std::max(text.width(), width() - kArrowLeftFromRight - text.left());
+    option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, room);
+    box.drawControl(QStyle::CE_ComboBoxLabel, option);
+    box.end();
     // The style sheet hides the native arrow; the kit draws its own.
     QPainter painter(this);
     painter.setFont(AppTheme::iconFont(20));
     painter.setPen(AppTheme::color(AppTheme::muted));
-    painter.drawText(QRect(width() - 30, 0, 24, height()), Qt::AlignCenter, QString(QChar(Icons::expandMore)));
+    painter.drawText(QRect(width() - kArrowLeftFromRight, 0, 24, height()), Qt::AlignCenter, QString(QChar(Icons::expandMore)));
 }

@@ -9,14 +9,16 @@
 
 namespace {
 
-// The status a reply without a readable error body stands for, as the Firebase clients read it.
+// The status a reply without a readable error body stands for, as the Firebase clients read it,
+// except 404: a deployed function refuses with an error body, so a bare 404 means that no function
+// answers at this address (not deployed), which the staff page tells apart from "no such employee".
 QString statusForHttp(int httpStatus)
 {
     switch (httpStatus) {
     case 400: return QStringLiteral("INVALID_ARGUMENT");
     case 401: return QStringLiteral("UNAUTHENTICATED");
     case 403: return QStringLiteral("PERMISSION_DENIED");
-    case 404: return QStringLiteral("NOT_FOUND");
+    case 404: return QStringLiteral("UNIMPLEMENTED");
     case 409: return QStringLiteral("ABORTED");
     case 429: return QStringLiteral("RESOURCE_EXHAUSTED");
     case 499: return QStringLiteral("CANCELLED");

@@ -6,6 +6,11 @@
 
 namespace {
 
+QString ownerRole()
+{
+    return QStringLiteral("Владелец");
+}
+
 CallableResult failure(const char* status, const QString& message)
 {
     return CallableResult{{}, CallableError{QString::fromLatin1(status), message}};
@@ -83,8 +88,11 @@ QCoro::Task<CallableResult> EmbeddedFunctions::createEmployee(QVariantMap data)
                           venue.error.message);
     if (!venue.value.exists)
         co_return failure("NOT_FOUND", QStringLiteral("no venue ") + cafeId);
-    if (!co_await managesStaff(cafe, venue.value.data))
+    const Standing caller = co_await standingOf(cafe, venue.value.data);
+    if (caller == Standing::None)
         co_return failure("PERMISSION_DENIED", QStringLiteral("only the venue's owner or manager may add staff"));
+    if (role == ownerRole() && caller != Standing::Owner)
+        co_return failure("PERMISSION_DENIED", QStringLiteral("only an owner may give the owner role"));
 
     const QString email = staffSignInEmail(login, cafeId, staffEmailDomain_);
     const AuthResult<AuthUser> account = co_await accounts_.create(email, password);
@@ -143,8 +151,21 @@ QCoro::Task<CallableResult> EmbeddedFunctions::deleteEmployee(QVariantMap data)
     const auto venue = co_await cafe.get();
     if (!venue.ok())
         co_return failure("INTERNAL", venue.error.message);
-    if (!venue.value.exists || !co_await managesStaff(cafe, venue.value.data))
+    if (!venue.value.exists || co_await standingOf(cafe, venue.value.data) == Standing::None)
         co_return failure("PERMISSION_DENIED", QStringLiteral("only the venue's owner or manager may remove staff"));
+    // The account goes only when it is staff of this very venue, and never the owner's or the caller's.
+    if (uid == auth_->currentUser()->uid)
+        co_return failure("FAILED_PRECONDITION", QStringLiteral("callers cannot remove themselves"));
+    const QString ownerOnly = QStringLiteral("the venue's owner cannot be removed");
+    if (uid == venue.value.data.value(QStringLiteral("ownerUid")).toString())
+        co_return failure("PERMISSION_DENIED", ownerOnly);
+    const auto record = co_await employee.get();
+    if (!record.ok())
+        co_return failure("INTERNAL", record.error.message);
+    if (!record.value.exists)
+        co_return failure("NOT_FOUND", QStringLiteral("no employee with this uid in the venue"));
+    if (record.value.data.value(QStringLiteral("role")).toString() == ownerRole())
+        co_return failure("PERMISSION_DENIED", ownerOnly);
     const firestore::Error removed = co_await employee.remove();
     if (!removed.ok())
         co_return failure("INTERNAL", removed.message);
@@ -152,17 +173,20 @@ QCoro::Task<CallableResult> EmbeddedFunctions::deleteEmployee(QVariantMap data)
     co_return CallableResult{QVariant(), {}};
 }
 
-QCoro::Task<bool> EmbeddedFunctions::managesStaff(firestore::DocumentReference cafe, QVariantMap venue)
+QCoro::Task<EmbeddedFunctions::Standing> EmbeddedFunctions::standingOf(firestore::DocumentReference cafe,
+                                                                        QVariantMap venue)
 {
     const std::optional<AuthUser> caller = auth_->currentUser();
     if (!caller)
-        co_return false;
+        co_return Standing::None;
     if (venue.value(QStringLiteral("ownerUid")).toString() == caller->uid)
-        co_return true;
+        co_return Standing::Owner;
     const auto self = co_await cafe.collection(QStringLiteral("employees")).doc(caller->uid).get();
     if (!self.ok() || !self.value.exists)
-        co_return false;
+        co_return Standing::None;
     // The roles that open the staff page.
     const QString role = self.value.data.value(QStringLiteral("role")).toString();
-    co_return role == QStringLiteral("Владелец") || role == QStringLiteral("Управляющий");
+    if (role == ownerRole())
+        co_return Standing::Owner;
+    co_return role == QStringLiteral("Управляющий") ? Standing::Manager : Standing::None;
 }

@@ -13,7 +13,8 @@ class DocumentStore;
 // project's server side does: "createEmployee" makes the staff member's sign-in account (its
 // address built from login, venue and the staff domain) and the employee document under the
 // venue; "deleteEmployee" removes both. Only the venue's owner, or one of its employees whose role
-// manages staff, may call them.
+// manages staff, may call them; only an owner gives the owner role, and no call removes the
+// venue's owner, the caller, or anyone who is not staff of that venue.
 class EmbeddedFunctions : public CallableFunctions {
 public:
     // accountsFile: the local account file that the embedded sign-in uses.
@@ -25,8 +26,9 @@ public:
 private:
     QCoro::Task<CallableResult> createEmployee(QVariantMap data);
     QCoro::Task<CallableResult> deleteEmployee(QVariantMap data);
-    // Whether the signed-in user may create and remove the staff of this venue.
-    QCoro::Task<bool> managesStaff(firestore::DocumentReference cafe, QVariantMap venue);
+    // What the signed-in user may do with the staff of this venue.
+    enum class Standing { None, Manager, Owner };
+    QCoro::Task<Standing> standingOf(firestore::DocumentReference cafe, QVariantMap venue);
 
     LocalAccounts accounts_;
     bool accountsOpen_ = false;

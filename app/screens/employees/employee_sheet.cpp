@@ -12,6 +12,7 @@
 #include "app/widgets/ui.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -129,8 +130,8 @@ QCoro::Task<void> EmployeeSheet::create(QString name, QString pin)
         co_return;
     setCreating(false);
     if (!error.ok()) {
-        showToast(this, QStringLiteral("Не удалось создать сотрудника (требуется деплой Cloud Functions)"),
-                  ToastStyle::danger());
+        qWarning().noquote() << "createEmployee failed:" << error.toString();
+        showToast(this, staff::createFailureText(error, role_), ToastStyle::danger());
         co_return;
     }
     QWidget* window = this->window();

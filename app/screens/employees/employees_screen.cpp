@@ -15,6 +15,7 @@
 #include "app/widgets/ui.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -189,15 +190,17 @@ QWidget* EmployeesScreen::topRow()
     }
     choice.selected = _tab;
     choice.onPick = [this](const QString& key) { setTab(key); };
-    auto* chips = new ChipRow(choice);
+    // Six tabs and the "＋" need more than a narrow page has: the tabs wrap onto a second line
+    // there instead of running under the "＋" cut mid-word.
+    auto* chips = new ChipGroup(choice);
     chips->setObjectName(QStringLiteral("staffTabs"));
-    layout->addWidget(chips, 1);
+    layout->addWidget(chips, 1, Qt::AlignTop);
     const bool hasAdd = _tab == QStringLiteral("emp") || _tab == QStringLiteral("pos") || _tab == QStringLiteral("reg");
     if (hasAdd) {
         auto* add = new PrimaryButton(QStringLiteral("＋"), [this] { onAdd(); });
         add->setObjectName(QStringLiteral("staffAdd"));
         add->setFixedSize(40, 34);
-        layout->addWidget(add);
+        layout->addWidget(add, 0, Qt::AlignTop);
     }
     return row;
 }
@@ -336,7 +339,8 @@ QCoro::Task<void> EmployeesScreen::removeEmployee(Employee employee, bool throug
         if (!self)
             co_return;
         if (!error.ok()) {
-            showToast(this, QStringLiteral("Не удалось удалить (требуется Cloud Functions)"), ToastStyle::danger());
+            qWarning().noquote() << "deleteEmployee failed:" << error.toString();
+            showToast(this, staff::deleteFailureText(error), ToastStyle::danger());
             co_return;
         }
     }

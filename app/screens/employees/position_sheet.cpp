@@ -10,6 +10,7 @@
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 using staff::SheetField;
@@ -101,9 +102,19 @@ void PositionSheet::build(QVBoxLayout* column)
         column->addWidget(staff::radioRow(rateKey_ == type.key, type.label, [this, key = type.key] { setRateKey(key); }));
     column->addSpacing(8);
 
-    auto* rate = new SheetField(QStringLiteral("Ставка"), rate_, {.digitsOnly = true, .suffixText = staff::unitOf(rateKey_)});
+    // Grouped digits ("1 500") and, for a share of sales, a decimal comma are typed as they are read.
+    auto* rate = new SheetField(QStringLiteral("Ставка"), rate_, {.suffixText = staff::unitOf(rateKey_)});
+    rate->setObjectName(QStringLiteral("positionRate"));
+    rate->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    rate->setErrored(!rateError_.isEmpty());
     connect(rate, &SheetField::textEdited, this, [this](const QString& text) { rate_ = text; });
     column->addWidget(rate);
+    if (!rateError_.isEmpty()) {
+        auto* error = new AppLabel(rateError_, AppTheme::sans({.size = 12, .color = AppTheme::color(AppTheme::danger)}));
+        error->setObjectName(QStringLiteral("rateError"));
+        error->setWordWrap(true);
+        column->addWidget(error);
+    }
     column->addSpacing(4);
 
     auto* saveButton = new PrimaryButton(QStringLiteral("Сохранить"), [this] { save(); });
@@ -119,8 +130,9 @@ void PositionSheet::save()
         return;
     }
     const QString name = name_.trimmed();
-    if (name.isEmpty()) {
-        nameError_ = true;
+    nameError_ = name.isEmpty();
+    rateError_ = staff::rateFieldError(rateKey_, rate_);
+    if (nameError_ || !rateError_.isEmpty()) {
         content_->redraw();
         return;
     }

@@ -23,9 +23,11 @@ public:
     const QList<bool>& toggles() const { return toggles_; }
     QString rateKey() const { return rateKey_; }
     bool nameErrored() const { return nameError_; }
+    QString rateError() const { return rateError_; }
     RedrawingContent* content() const { return content_; }
 
     void setName(const QString& name) { name_ = name; }
+    void setRate(const QString& rate) { rate_ = rate; }
     void flip(int permission);
     void setRateKey(const QString& key);
     // "Сохранить".
@@ -42,5 +44,6 @@ private:
     QString rateKey_ = QStringLiteral("fix");
     bool fixed_;
     bool nameError_ = false;
+    QString rateError_;
     RedrawingContent* content_;
 };

@@ -1,5 +1,7 @@
 #include "app/screens/employees/staff_rules.h"
 
+#include "app/screens/shared/number_field_checks.h"
+
 namespace staff {
 
 QString ownerRole()
@@ -117,6 +119,68 @@ Deletion deletionOf(const Employee& employee, const Employee& actor, bool venueB
     return Deletion::CallFunction;
 }
 
+namespace {
+
+// The reasons both calls share; empty for the others.
+QString commonFailureText(const firestore::Error& error, const QString& notDone)
+{
+    using firestore::ErrorCode;
+    switch (error.code) {
+    case ErrorCode::Unavailable:
+    case ErrorCode::DeadlineExceeded:
+        return QStringLiteral("Нет связи с сервером — ") + notDone;
+    case ErrorCode::Unauthenticated:
+        return QStringLiteral("Сеанс входа истёк — войдите снова");
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+QString createFailureText(const firestore::Error& error, const QString& role)
+{
+    using firestore::ErrorCode;
+    const QString common = commonFailureText(error, QStringLiteral("сотрудник не создан"));
+    if (!common.isEmpty())
+        return common;
+    switch (error.code) {
+    case ErrorCode::AlreadyExists:
+        return QStringLiteral("Логин уже занят");
+    case ErrorCode::InvalidArgument:
+        return QStringLiteral("Логин — латинские буквы и цифры, пароль — не короче 6 символов");
+    case ErrorCode::PermissionDenied:
+        return role == ownerRole() ? QStringLiteral("Роль «Владелец» назначает и снимает только владелец")
+                                   : QStringLiteral("Нет прав добавлять сотрудников");
+    case ErrorCode::NotFound:
+        return QStringLiteral("Заведение не найдено — сотрудник не создан");
+    case ErrorCode::Unimplemented:
+        return QStringLiteral("Не удалось создать сотрудника (требуется деплой Cloud Functions)");
+    default:
+        return QStringLiteral("Не удалось создать сотрудника: ошибка сервера");
+    }
+}
+
+QString deleteFailureText(const firestore::Error& error)
+{
+    using firestore::ErrorCode;
+    const QString common = commonFailureText(error, QStringLiteral("сотрудник не удалён"));
+    if (!common.isEmpty())
+        return common;
+    switch (error.code) {
+    case ErrorCode::PermissionDenied:
+        return QStringLiteral("Нет прав удалить этого сотрудника");
+    case ErrorCode::FailedPrecondition:
+        return QStringLiteral("Нельзя удалить себя");
+    case ErrorCode::NotFound:
+        return QStringLiteral("Сотрудник не найден в этом заведении");
+    case ErrorCode::Unimplemented:
+        return QStringLiteral("Не удалось удалить (требуется Cloud Functions)");
+    default:
+        return QStringLiteral("Не удалось удалить сотрудника: ошибка сервера");
+    }
+}
+
 QString fullAccess()
 {
     return QStringLiteral("Полный доступ");
@@ -192,6 +256,13 @@ QString unitOf(const QString& rateKey)
     if (rateKey == QStringLiteral("hour"))
         return QStringLiteral("сум/час");
     return QStringLiteral("% от продаж");
+}
+
+QString rateFieldError(const QString& rateKey, const QString& text)
+{
+    if (rateKey == QStringLiteral("fix") || rateKey == QStringLiteral("hour"))
+        return checkAmountField(text, BlankField::Allowed).error;
+    return checkSharePercentField(text, BlankField::Allowed);
 }
 
 }  // namespace staff

@@ -5,6 +5,7 @@
 // text of a row, and the job positions with their permission names.
 
 #include "app/models.h"
+#include "cloud/firestore/api/error.h"
 
 #include <QList>
 #include <QString>
@@ -60,6 +61,14 @@ enum class Deletion {
 
 Deletion deletionOf(const Employee& employee, const Employee& actor, bool venueBound);
 
+// --- Staff functions ---------------------------------------------------------------------------
+
+// Why creating an employee with `role` failed, as the sheet tells it: the real reason (a login
+// taken, no connection, no right), and the deployment notice only when no function answered.
+QString createFailureText(const firestore::Error& error, const QString& role);
+// Why deleting an employee failed, likewise.
+QString deleteFailureText(const firestore::Error& error);
+
 // --- Positions ---------------------------------------------------------------------------------
 
 struct Position {
@@ -88,5 +97,8 @@ struct RateType {
 };
 const QList<RateType>& rateTypes();
 QString unitOf(const QString& rateKey);
+// The error of the rate field for a rate type, or an empty text: a blank rate is fine, a fixed or
+// hourly rate is an amount of sum ("1 500"), a share of sales a percent ("2,5").
+QString rateFieldError(const QString& rateKey, const QString& text);
 
 }  // namespace staff

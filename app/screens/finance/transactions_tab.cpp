@@ -134,7 +134,9 @@ void TransactionsTab::openStatementImport()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto* text = new AppLabel(QStringLiteral("Загрузите выписку — Vexilo AI разнесёт транзакции по категориям."),
+    // Says what the button really does: it reads no file and books nothing.
+    auto* text = new AppLabel(QStringLiteral("Импорт банковской выписки на этой кассе пока недоступен: файл не загружается, "
+                                             "транзакции не создаются. Добавляйте их кнопкой «＋ Транзакция»."),
                               AppTheme::sans({.size = 14, .color = AppTheme::color(AppTheme::muted)}));
     text->setWordWrap(true);
     column->addWidget(text);

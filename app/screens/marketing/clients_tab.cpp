@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +66,19 @@ QWidget* keyValue(const QString& label, const QString& value, QWidget* parent)
     return row;
 }
 
+// The client list as tall as its rows: the box ends under the last client, and only a list
+// taller than the page scrolls inside it.
+class FittingListView : public QListView {
+public:
+    using QListView::QListView;
+    QSize sizeHint() const override
+    {
+        const int rows = model() ? model()->rowCount() : 0;
+        return {QListView::sizeHint().width(), rows * ClientRowDelegate::kRowHeight + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, std::min(sizeHint().height(), 2 * ClientRowDelegate::kRowHeight)}; }
+};
+
 }  // namespace
 
 ClientsTab::ClientsTab(MarketingContext context, QWidget* parent)
@@ -104,7 +118,7 @@ ClientsTab::ClientsTab(MarketingContext context, QWidget* parent)
 
     model_ = new ClientListModel(this);
     listBox_ = new ListCard(this);
-    view_ = new QListView(listBox_);
+    view_ = new FittingListView(listBox_);
     view_->setObjectName(QStringLiteral("clientList"));
     view_->setModel(model_);
     view_->setItemDelegate(new ClientRowDelegate(view_));
@@ -116,17 +130,21 @@ ClientsTab::ClientsTab(MarketingContext context, QWidget* parent)
     view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     static_cast<ListCard*>(listBox_)->addRow(view_);
     connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) { openCard(index.row()); });
-    column->addWidget(listBox_, 1);
+    column->addWidget(listBox_);
 
     auto* empty = new ListCard(this);
+    // The padding is the row's own layout: the text keeps clear of the box's border.
+    auto* emptyRow = new QWidget(empty);
+    auto* emptyLayout = new QVBoxLayout(emptyRow);
+    emptyLayout->setContentsMargins(16, 28, 16, 28);
     auto* emptyText = new AppLabel(QStringLiteral("Клиенты не найдены"),
-                                   AppTheme::sans({.size = 13.5, .color = AppTheme::color(AppTheme::muted)}), empty);
+                                   AppTheme::sans({.size = 13.5, .color = AppTheme::color(AppTheme::muted)}), emptyRow);
     emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setContentsMargins(0, 28, 0, 28);
-    empty->addRow(emptyText);
+    emptyLayout->addWidget(emptyText);
+    empty->addRow(emptyRow);
     emptyBox_ = empty;
     column->addWidget(emptyBox_);
-    column->addStretch(0);
+    column->addStretch(1);
 
     queued_.follow(&context_.app, &AppState::changed);
     refresh();
@@ -138,6 +156,7 @@ void ClientsTab::refresh()
     groupChip_->setText(groupChipText(context_.state.groupFilter));
     groupChip_->updateGeometry();
     const bool any = model_->rowCount() > 0;
+    view_->updateGeometry();
     listBox_->setVisible(any);
     emptyBox_->setVisible(!any);
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kPercentError = QStringLiteral("Введите целое число от 0 до 100");
-
 QWidget* groupRow(const MarketingContext& context, const ClientGroup& group, QWidget* parent)
 {
     auto* row = new AppCard(nullptr, QMargins(16, 12, 16, 12), parent);
@@ -55,7 +53,7 @@ struct GroupSheetState {
     QString percent = QStringLiteral("5");
     QString type = QStringLiteral("скидочная");
     bool nameError = false;
-    bool percentError = false;
+    QString percentError;
 };
 
 }  // namespace
@@ -112,7 +110,7 @@ void openGroupSheet(const MarketingContext& context, std::optional<ClientGroup> 
                                        {.align = Qt::AlignRight, .numeric = true, .height = 44});
         percent->setObjectName(QStringLiteral("groupPercentField"));
         column->addWidget(captionedInput(bonus ? QStringLiteral("Процент бонусов от чека") : QStringLiteral("Скидка от суммы чека, %"),
-                                         percent, sheet->percentError ? kPercentError : QString()));
+                                         percent, sheet->percentError));
 
         auto* save = new PrimaryButton(QStringLiteral("Сохранить"));
         save->setFullWidth(true);
@@ -123,10 +121,10 @@ void openGroupSheet(const MarketingContext& context, std::optional<ClientGroup> 
             const QString name = sheet->name.trimmed();
             sheet->nameError = name.isEmpty();
             // A cleared field is 0; anything else must be a percent a check can bear.
-            const std::optional<qint64> percent =
-                sheet->percent.trimmed().isEmpty() ? std::optional<qint64>(0) : readPercentField(sheet->percent);
-            sheet->percentError = !percent;
-            if (sheet->nameError || sheet->percentError) {
+            const FieldNumber checked = checkPercentField(sheet->percent, BlankField::Allowed);
+            const qint64 percent = checked.value.value_or(0);
+            sheet->percentError = checked.error;
+            if (sheet->nameError || !sheet->percentError.isEmpty()) {
                 content->requestRedraw();
                 return;
             }
@@ -134,7 +132,7 @@ void openGroupSheet(const MarketingContext& context, std::optional<ClientGroup> 
                 ClientGroup edited = *sheet->group;
                 edited.name = name;
                 edited.type = sheet->type;
-                edited.percent = *percent;
+                edited.percent = percent;
                 if (!ctx.app.updateClientGroup(edited)) {
                     ModalRoute::closeFrom(content);
                     showToast(ctx.screen, QStringLiteral("Группа удалена на другой кассе — изменения не сохранены"),
@@ -142,7 +140,7 @@ void openGroupSheet(const MarketingContext& context, std::optional<ClientGroup> 
                     return;
                 }
             } else {
-                ctx.app.addClientGroup({ctx.app.newClientGroupId(), name, sheet->type, *percent});
+                ctx.app.addClientGroup({ctx.app.newClientGroupId(), name, sheet->type, percent});
             }
             ModalRoute::closeFrom(content);
             showToast(ctx.screen, QStringLiteral("Группа сохранена"));

@@ -1,6 +1,7 @@
 #include "app/screens/marketing/loyalty_tab.h"
 
 #include "app/screens/marketing/marketing_inputs.h"
+#include "app/screens/shared/number_field_checks.h"
 #include "app/state/app_state.h"
 #include "app/widgets/dropdown.h"
 #include "app/widgets/form_field_caption.h"
@@ -12,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kPercentError = QStringLiteral("От 0 до 100");
 
 QLineEdit* numberInput(QString& text)
 {
@@ -48,6 +47,13 @@ void addRules(QVBoxLayout* column, QList<LoyaltyRule>& rules, const QStringList&
         group->setFixedWidth(124);
         row->addWidget(group);
         column->addLayout(row);
+        if (!rules[i].amountError.isEmpty()) {
+            setInputError(amount, true);
+            auto* error = new AppLabel(rules[i].amountError, AppTheme::sans({.size = 11.5, .color = AppTheme::color(AppTheme::danger)}));
+            error->setObjectName(QStringLiteral("fieldError"));
+            error->setWordWrap(true);
+            column->addWidget(error);
+        }
     }
     QList<LoyaltyRule>* list = &rules;
     auto redraw = context.redraw;
@@ -57,6 +63,17 @@ void addRules(QVBoxLayout* column, QList<LoyaltyRule>& rules, const QStringList&
     });
     add->setObjectName(name + QStringLiteral("Add"));
     column->addWidget(add, 0, Qt::AlignLeft);
+}
+
+// The thresholds are amounts of sum; a rule may stay blank. Marks each rule; true when all are fine.
+bool checkRuleAmounts(QList<LoyaltyRule>& rules)
+{
+    bool ok = true;
+    for (LoyaltyRule& rule : rules) {
+        rule.amountError = checkAmountField(rule.amount, BlankField::Allowed).error;
+        ok = ok && rule.amountError.isEmpty();
+    }
+    return ok;
 }
 
 }  // namespace
@@ -79,28 +96,28 @@ void buildLoyaltyTab(QVBoxLayout* column, const MarketingContext& context)
     pair->setSpacing(10);
     auto* earn = numberInput(state.earnText);
     earn->setObjectName(QStringLiteral("earnPct"));
-    pair->addWidget(captionedInput(QStringLiteral("Бонус за покупку, %"), earn, state.earnError ? kPercentError : QString()), 1,
-                    Qt::AlignTop);
+    pair->addWidget(captionedInput(QStringLiteral("Бонус за покупку, %"), earn, state.earnError), 1, Qt::AlignTop);
     auto* maxPay = numberInput(state.maxPayText);
     maxPay->setObjectName(QStringLiteral("maxPayPct"));
-    pair->addWidget(captionedInput(QStringLiteral("Макс. % оплаты бонусами"), maxPay, state.maxPayError ? kPercentError : QString()),
-                    1, Qt::AlignTop);
+    pair->addWidget(captionedInput(QStringLiteral("Макс. % оплаты бонусами"), maxPay, state.maxPayError), 1, Qt::AlignTop);
     bonus->addLayout(pair);
     auto* welcome = numberInput(state.welcomeText);
     welcome->setObjectName(QStringLiteral("welcome"));
-    bonus->addWidget(captionedInput(QStringLiteral("Приветственный бонус, сум"), welcome));
+    bonus->addWidget(captionedInput(QStringLiteral("Приветственный бонус, сум"), welcome, state.welcomeError));
     addRules(bonus, state.bonusRules, groupNames, context, QStringLiteral("bonusRule"));
     MarketingContext ctx = context;
     auto* saveBonus = new PrimaryButton(QStringLiteral("Сохранить"), [ctx] {
         MarketingState& s = ctx.state;
         const LoyaltyInput input = readLoyaltyFields(s.earnText, s.maxPayText, s.welcomeText);
-        s.earnError = input.earnOutOfRange;
-        s.maxPayError = input.maxPayOutOfRange;
-        if (s.earnError || s.maxPayError) {
+        s.earnError = input.earnPct.error;
+        s.maxPayError = input.maxPayPct.error;
+        s.welcomeError = input.welcome.error;
+        const bool rulesOk = checkRuleAmounts(s.bonusRules);
+        if (!input.ok() || !rulesOk) {
             ctx.redraw();
             return;
         }
-        ctx.app.setLoyalty(input.earnPct, input.maxPayPct, input.welcome);
+        ctx.app.setLoyalty(input.earnPct.value, input.maxPayPct.value, input.welcome.value);
         showToast(ctx.screen, QStringLiteral("Бонусная система сохранена — применяется на Кассе"));
         ctx.redraw();
     });
@@ -115,9 +132,15 @@ void buildLoyaltyTab(QVBoxLayout* column, const MarketingContext& context)
     discountCard->setObjectName(QStringLiteral("discountCard"));
     auto* defaultPct = numberInput(state.defaultDiscountText);
     defaultPct->setObjectName(QStringLiteral("defaultDiscount"));
-    discount->addWidget(captionedInput(QStringLiteral("Скидка по умолчанию, %"), defaultPct));
+    discount->addWidget(captionedInput(QStringLiteral("Скидка по умолчанию, %"), defaultPct, state.defaultDiscountError));
     addRules(discount, state.discountRules, groupNames, context, QStringLiteral("discountRule"));
     auto* saveDiscount = new PrimaryButton(QStringLiteral("Сохранить"), [ctx] {
+        MarketingState& s = ctx.state;
+        s.defaultDiscountError = checkPercentField(s.defaultDiscountText, BlankField::Allowed).error;
+        const bool rulesOk = checkRuleAmounts(s.discountRules);
+        ctx.redraw();
+        if (!s.defaultDiscountError.isEmpty() || !rulesOk)
+            return;
         // Nothing of this card is stored or applied: the toast must not claim a save.
         showToast(ctx.screen, QStringLiteral("Скидочная система пока не сохраняется: значения действуют до закрытия экрана"),
                   ToastStyle::neutral());

@@ -65,30 +65,10 @@ bool groupTypeIsBonus(const QString& type)
     return type == QStringLiteral("бонусная") || type == QStringLiteral("bonus");
 }
 
-std::optional<qint64> readPercentField(const QString& text)
-{
-    const std::optional<qint64> value = readWhole(text.trimmed());
-    if (!value || *value < 0 || *value > 100)
-        return std::nullopt;
-    return value;
-}
-
 LoyaltyInput readLoyaltyFields(const QString& earn, const QString& maxPay, const QString& welcome)
 {
-    LoyaltyInput input;
-    const auto percent = [](const QString& text, std::optional<qint64>& out, bool& outOfRange) {
-        const std::optional<qint64> value = readWhole(text.trimmed());
-        if (!value)
-            return;
-        if (*value < 0 || *value > 100)
-            outOfRange = true;
-        else
-            out = value;
-    };
-    percent(earn, input.earnPct, input.earnOutOfRange);
-    percent(maxPay, input.maxPayPct, input.maxPayOutOfRange);
-    input.welcome = readDigits(welcome);
-    return input;
+    return {checkPercentField(earn, BlankField::Refused), checkPercentField(maxPay, BlankField::Refused),
+            checkAmountField(welcome, BlankField::Refused)};
 }
 
 PromoDraft promoDraftFrom(const QVariantMap& record)
@@ -142,6 +122,16 @@ QString promoSummary(const PromoDraft& draft)
     }
     const QString items = draft.condItems.trimmed();
     return items.isEmpty() ? hours : items + QStringLiteral(" · ") + daysText;
+}
+
+bool checkPromoNumbers(PromoDraft& draft)
+{
+    // A field hidden by the other choice is neither used nor checked.
+    draft.condSumError =
+        draft.cond == QStringLiteral("sum") ? checkAmountField(draft.condSum, BlankField::Allowed).error : QString();
+    draft.resPctError =
+        draft.res == QStringLiteral("disc") ? checkPercentField(draft.resPct, BlankField::Allowed).error : QString();
+    return draft.condSumError.isEmpty() && draft.resPctError.isEmpty();
 }
 
 QVariantMap promoRecord(const PromoDraft& draft)

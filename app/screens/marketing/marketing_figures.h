@@ -5,6 +5,7 @@
 // promotion editor's draft with the summary it stores.
 
 #include "app/models.h"
+#include "app/screens/shared/number_field_checks.h"
 
 #include <QRgb>
 #include <QStringList>
@@ -43,22 +44,16 @@ QString groupKindLabel(const QString& type);
 // Whether the group sheet starts with "Бонусная" chosen ("бонусная" or "bonus").
 bool groupTypeIsBonus(const QString& type);
 
-// A percent field of the group sheet and the loyalty card: a whole number from 0 to 100, blanks
-// around it ignored; none for any other text or a value out of range.
-std::optional<qint64> readPercentField(const QString& text);
-
 // --- Loyalty --------------------------------------------------------------------------------
 
-// What the bonus card read from its three fields; a missing value leaves the setting as it is.
+// What the bonus card read from its three fields: earn and maximum payment are whole percents,
+// the welcome bonus an amount of sum ("1 500"); none of them may be blank.
 struct LoyaltyInput {
-    std::optional<qint64> earnPct;
-    std::optional<qint64> maxPayPct;
-    std::optional<qint64> welcome;
-    bool earnOutOfRange = false;    // a whole number outside 0–100
-    bool maxPayOutOfRange = false;
+    FieldNumber earnPct;
+    FieldNumber maxPayPct;
+    FieldNumber welcome;
+    bool ok() const { return earnPct.ok() && maxPayPct.ok() && welcome.ok(); }
 };
-// Earn and maximum payment: whole numbers with an optional sign (others give none); the welcome
-// bonus is an amount made of the field's digits ("1 000 сум" is 1000).
 LoyaltyInput readLoyaltyFields(const QString& earn, const QString& maxPay, const QString& welcome);
 
 // --- Promotions -----------------------------------------------------------------------------
@@ -85,6 +80,9 @@ struct PromoDraft {
     bool bonusOn = false;
     bool active = true;
     bool err = false;
+    // The errors under the amount and the percent from the last "Сохранить".
+    QString condSumError;
+    QString resPctError;
     // The stored summary, and whether a field it is built from was changed since opening.
     QString storedCondition;
     bool conditionEdited = false;
@@ -99,6 +97,9 @@ QString promoDaysText(const QStringList& days);
 // The condition summary of the draft's fields; a stored promotion saved without a change of
 // them keeps its summary.
 QString promoSummary(const PromoDraft& draft);
+// Checks the amount of the chosen "sum" condition and the percent of the chosen discount (both
+// may stay blank) and marks the draft; true when both are fine.
+bool checkPromoNumbers(PromoDraft& draft);
 // The record the editor stores (without its id).
 QVariantMap promoRecord(const PromoDraft& draft);
 // The position of the promotion with that id; -1 when it is gone.

@@ -5,6 +5,7 @@
 #include "app/widgets/ui.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -88,7 +89,8 @@ QWidget* captionedInput(const QString& caption, QLineEdit* input, const QString&
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(formFieldCaption(caption, block));
+    if (!caption.isEmpty())
+        column->addWidget(formFieldCaption(caption, block));
     input->setParent(block);
     column->addWidget(input);
     if (!error.isEmpty()) {
@@ -121,4 +123,35 @@ AppCard* titledCard(const QString& title, QVBoxLayout*& column, QWidget* parent)
     if (!title.isEmpty())
         column->addWidget(new AppLabel(title, AppTheme::sans({.size = 15.5, .weight = 700}), body));
     return new AppCard(body, QMargins(16, 16, 16, 16), parent);
+}
+
+FocusedField FocusedField::of(QWidget* root)
+{
+    FocusedField field;
+    auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!root || !focused || !root->isAncestorOf(focused) || focused->objectName().isEmpty())
+        return field;
+    field.name = focused->objectName();
+    field.nth = int(root->findChildren<QLineEdit*>(field.name).indexOf(focused));
+    field.cursor = focused->cursorPosition();
+    if (focused->hasSelectedText()) {
+        field.selectionStart = focused->selectionStart();
+        field.selectionLength = int(focused->selectedText().size());
+    }
+    return field;
+}
+
+void FocusedField::restoreIn(QWidget* root) const
+{
+    if (!root || nth < 0)
+        return;
+    const QList<QLineEdit*> fields = root->findChildren<QLineEdit*>(name);
+    if (nth >= fields.size())
+        return;
+    QLineEdit* field = fields.at(nth);
+    field->setFocus(Qt::OtherFocusReason);
+    if (selectionStart >= 0)
+        field->setSelection(selectionStart, selectionLength);
+    else
+        field->setCursorPosition(cursor);
 }

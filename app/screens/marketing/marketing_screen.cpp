@@ -4,6 +4,7 @@
 #include "app/screens/marketing/exclusions_tab.h"
 #include "app/screens/marketing/groups_tab.h"
 #include "app/screens/marketing/loyalty_tab.h"
+#include "app/screens/marketing/marketing_inputs.h"
 #include "app/screens/marketing/promotions_tab.h"
 #include "app/screens/shared/client_form.h"
 #include "app/state/app_state.h"
@@ -93,7 +94,7 @@ MarketingScreen::MarketingScreen(AppState& app, QWidget* parent)
     column->addWidget(_pages, 1);
     layout->addWidget(frame, 1);
 
-    _body->follow(&_app, &AppState::changed);
+    _appChanged.follow(&_app, &AppState::changed);
     redraw();
 }
 
@@ -125,8 +126,39 @@ void MarketingScreen::redraw()
         _body->requestRedraw();
 }
 
+QVariant MarketingScreen::shownVenueData() const
+{
+    if (_state.editingPromo || _state.tab == QStringLiteral("excl") || _state.tab == QStringLiteral("clients"))
+        return {};  // the editor and the exclusions read the venue only when a sheet opens
+    QVariantList shown;
+    if (_state.tab == QStringLiteral("promos")) {
+        for (const QVariantMap& promotion : _app.promotions)
+            shown.append(promotion);
+        return shown;
+    }
+    for (const ClientGroup& group : _app.clientGroups) {
+        if (_state.tab == QStringLiteral("loyal"))
+            shown.append(group.name);  // the rules' group choices
+        else
+            shown.append(QVariantList{group.id, group.name, group.type, group.percent});
+    }
+    return shown;
+}
+
+void MarketingScreen::followApp()
+{
+    if (_pages->currentIndex() == 0 || shownVenueData() == _drawnVenueData)
+        return;  // the clients tab follows the venue on its own
+    const FocusedField focused = FocusedField::of(_body->current());
+    _body->redraw();
+    if (_body->isVisible())
+        _body->current()->show();  // at once, so the field can take the focus back
+    focused.restoreIn(_body->current());
+}
+
 void MarketingScreen::buildBody(QVBoxLayout* column)
 {
+    _drawnVenueData = shownVenueData();
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
     const MarketingContext ctx = context();

@@ -5,7 +5,9 @@
 // records written through AppState lives only while the screen is open.
 
 #include "app/screens/marketing/marketing_state.h"
+#include "app/widgets/queued_redraw.h"
 
+#include <QVariant>
 #include <QWidget>
 
 class AppState;
@@ -35,6 +37,12 @@ private:
     void redraw();
     void addTapped();
     void buildBody(QVBoxLayout* column);
+    // What of the venue the tab body shows; a change of the venue that leaves it alone leaves the
+    // page as it is, with whatever is being typed.
+    QVariant shownVenueData() const;
+    // After a change of the venue: the body is drawn again only when what it shows changed, and
+    // then the field being typed in keeps its focus and cursor.
+    void followApp();
 
     AppState& _app;
     MarketingState _state;
@@ -44,4 +52,6 @@ private:
     QStackedWidget* _pages;
     ClientsTab* _clients;
     RedrawingContent* _body;
+    QVariant _drawnVenueData;
+    QueuedRedraw _appChanged{this, [this] { followApp(); }};
 };

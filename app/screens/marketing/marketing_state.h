@@ -17,6 +17,7 @@ class QWidget;
 struct LoyaltyRule {
     QString amount;
     QString groupName;
+    QString amountError{};  // shown under the rule until its card is saved without one
 };
 
 inline QList<LoyaltyRule> defaultLoyaltyRules()
@@ -35,8 +36,11 @@ struct MarketingState {
     QString welcomeText = QStringLiteral("0");
     QString earnText = QStringLiteral("5");
     QString defaultDiscountText = QStringLiteral("0");
-    bool earnError = false;
-    bool maxPayError = false;
+    // The errors under the loyalty fields from the last save of their card.
+    QString earnError;
+    QString maxPayError;
+    QString welcomeError;
+    QString defaultDiscountError;
     QStringList exclCategories;
     QStringList exclProducts;
 };

@@ -72,6 +72,12 @@ QWidget* indented(QWidget* widget)
     return box;
 }
 
+// A field under a choice, indented, with its error under it when it has one.
+QWidget* indentedField(QLineEdit* input, const QString& error)
+{
+    return indented(captionedInput(QString(), input, error));
+}
+
 QWidget* switchRow(const QString& label, bool on, std::function<void(bool)> onToggle)
 {
     auto* row = new QWidget;
@@ -226,7 +232,7 @@ void buildPromotionEditor(QVBoxLayout* column, const MarketingContext& context)
         auto* amount = marketingInput(draft.condSum, conditionChange(&PromoDraft::condSum),
                                       {.hint = QStringLiteral("Сумма, сум"), .align = Qt::AlignRight, .numeric = true});
         amount->setObjectName(QStringLiteral("promoSum"));
-        condition->addWidget(indented(amount));
+        condition->addWidget(indentedField(amount, draft.condSumError));
     }
 
     QVBoxLayout* result = nullptr;
@@ -237,10 +243,10 @@ void buildPromotionEditor(QVBoxLayout* column, const MarketingContext& context)
         QString* pct = &draft.resPct;
         auto* percent = marketingInput(draft.resPct, [pct](const QString& text) { *pct = text; },
                                        {.align = Qt::AlignRight, .numeric = true});
+        percent->setObjectName(QStringLiteral("promoPercent"));
         percent->setFixedWidth(110);
-        auto* box = indented(percent);
-        box->layout()->setAlignment(percent, Qt::AlignLeft);
-        result->addWidget(box);
+        // The block takes the row's width, so its error reads on one line; the field stays narrow.
+        result->addWidget(indentedField(percent, draft.resPctError));
     }
     result->addWidget(radioRow(draft.res == QStringLiteral("bonus"), QStringLiteral("Бонусы ×2"),
                                choose(&PromoDraft::res, QStringLiteral("bonus"), false)));
@@ -267,8 +273,10 @@ void buildPromotionEditor(QVBoxLayout* column, const MarketingContext& context)
     auto* save = new PrimaryButton(QStringLiteral("Сохранить"), [ctx] {
         if (!ctx.state.editingPromo)
             return;
-        if (ctx.state.editingPromo->name.trimmed().isEmpty()) {
-            ctx.state.editingPromo->err = true;
+        PromoDraft& draft = *ctx.state.editingPromo;
+        draft.err = draft.name.trimmed().isEmpty();
+        const bool numbersOk = checkPromoNumbers(draft);
+        if (draft.err || !numbersOk) {
             ctx.redraw();
             return;
         }

@@ -118,6 +118,11 @@ void openSheet(QWidget* context, AppState& app)
 
 void changeOwnerPassword(QWidget* context, AppState& app)
 {
+    const std::optional<AuthUser> user = app.auth().currentUser();
+    if (!ownerSignedIn(user ? std::optional<QString>(user->uid) : std::nullopt, app.cafeInfo)) {
+        showToast(context, ownerOnlyPasswordText(), ToastStyle::warning());
+        return;
+    }
     if (app.auth().sendsEmail())
         sendReset(context, &app);
     else

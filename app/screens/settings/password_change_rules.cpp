@@ -37,3 +37,14 @@ PasswordChangeErrors passwordChangeRefusal(const AuthError& error)
         errors.toast = QStringLiteral("Пароль не изменён: учётные записи кассы недоступны");
     return errors;
 }
+
+bool ownerSignedIn(const std::optional<QString>& signedInUid, const QVariantMap& cafeInfo)
+{
+    const QString owner = cafeInfo.value(QStringLiteral("ownerUid")).toString();
+    return signedInUid && !signedInUid->isEmpty() && *signedInUid == owner;
+}
+
+QString ownerOnlyPasswordText()
+{
+    return QStringLiteral("Пароль меняет только владелец");
+}

@@ -6,6 +6,8 @@
 #include "cloud/auth/auth_types.h"
 
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 
 // The message under each field; all empty when the change may be asked for. `toast` carries a
 // failure that belongs to no field.
@@ -24,3 +26,9 @@ PasswordChangeErrors checkPasswordChange(const QString& current, const QString& 
 // Where the sign-in layer's refusal is told: a wrong current password under its field, a weak
 // new one under the new field, anything else in a toast.
 PasswordChangeErrors passwordChangeRefusal(const AuthError& error);
+
+// Whether the account signed in on this register is the venue's owner (`cafeInfo` "ownerUid"):
+// the settings page resets or changes the owner's password only, never a manager's.
+bool ownerSignedIn(const std::optional<QString>& signedInUid, const QVariantMap& cafeInfo);
+// What the password row says to anyone else.
+QString ownerOnlyPasswordText();

@@ -1,6 +1,8 @@
 #include "app/screens/settings/settings_screen.h"
 
 #include "app/screens/settings/owner_password.h"
+#include "app/screens/settings/password_change_rules.h"
+#include "app/services/auth_service.h"
 #include "app/screens/settings/receipt_preview.h"
 #include "app/state/app_state.h"
 #include "app/widgets/app_sheet.h"
@@ -101,13 +103,20 @@ void SettingsScreen::_applySearch()
         _cards[i]->setVisible(_state._visible(sections[i].searchTitle, sections[i].keywords));
 }
 
-// What the page shows of the venue as it is now: the cash-shift switch and the venue's id.
+// What the page shows of the venue as it is now: the cash-shift switch, the venue's id, and
+// whether the password row offers the change (only to the owner).
 void SettingsScreen::_followApp()
 {
     if (_cashShifts && _cashShifts->isOn() != _app.cashShiftsEnabled)
         _cashShifts->setOn(_app.cashShiftsEnabled);
     if (_cafeId)
         _cafeId->setText(_app.cafeId.value_or(QStringLiteral("—")));
+    if (_changePasswordLink && _ownerOnlyPassword) {
+        const std::optional<AuthUser> user = _app.auth().currentUser();
+        const bool owner = ownerSignedIn(user ? std::optional<QString>(user->uid) : std::nullopt, _app.cafeInfo);
+        _changePasswordLink->setVisible(owner);
+        _ownerOnlyPassword->setVisible(!owner);
+    }
 }
 
 void SettingsScreen::_save(const QString& section)
@@ -393,6 +402,11 @@ QWidget* SettingsScreen::_security()
     }, AppTheme::color(AppTheme::accent), link);
     change->setObjectName(QStringLiteral("changePasswordLink"));
     linkLine->addWidget(change);
+    auto* ownerOnly = new AppLabel(ownerOnlyPasswordText(), AppTheme::sans({.size = 12.5, .color = AppTheme::color(AppTheme::faint)}), link);
+    ownerOnly->setObjectName(QStringLiteral("ownerOnlyPassword"));
+    linkLine->addWidget(ownerOnly);
+    _changePasswordLink = change;
+    _ownerOnlyPassword = ownerOnly;
     rows->addWidget(link);
     rows->addWidget(_toggleRow(QStringLiteral("Запретить печать пречека"), &SettingsScreenState::preCheckBan));
     rows->addWidget(_toggleRow(QStringLiteral("Печатать два чека"), &SettingsScreenState::twoChecks));

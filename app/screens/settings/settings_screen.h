@@ -57,6 +57,8 @@ private:
     QList<QWidget*> _cards;  // in section order
     PillToggle* _cashShifts = nullptr;
     QLabel* _cafeId = nullptr;
+    QWidget* _changePasswordLink = nullptr;
+    QWidget* _ownerOnlyPassword = nullptr;
     RedrawingContent* _feeChips = nullptr;
     RedrawingContent* _sourceRows = nullptr;
     RedrawingContent* _methodRows = nullptr;

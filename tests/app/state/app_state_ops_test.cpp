@@ -219,6 +219,8 @@ TEST_F(StateOpsTest, AServiceFeeOutsideZeroToAHundredIsRefused)
 TEST_F(StateOpsTest, PromotionsGetTheNextIdAndAnEntryWithoutOneGetsItOnUpdate)
 {
     bindVenue();
+    put("cafes/cafeA/promotions/4", {{"id", 4}, {"name", "four"}});
+    settle();
     state->promotions = {QVariantMap{{"name", "old, without id"}}, QVariantMap{{"id", 4}, {"name", "four"}}};
     state->addPromotion({{"name", "new"}, {"id", 99}});
     EXPECT_EQ(state->promotions.last().value("id").toLongLong(), 5);
@@ -235,6 +237,40 @@ TEST_F(StateOpsTest, PromotionsGetTheNextIdAndAnEntryWithoutOneGetsItOnUpdate)
     ids.sort();
     EXPECT_EQ(ids, QStringList({"4", "5", "6"}));
     EXPECT_TRUE(read("cafes/cafeA/promotions/6").value("createdAt").canConvert<firestore::Timestamp>());
+}
+
+// Another register deleted the record; its removal has not reached this register's list yet.
+TEST_F(StateOpsTest, APromotionOrGroupDeletedElsewhereIsNotRecreatedByAnEdit)
+{
+    bindVenue();
+    state->addPromotion({{"name", "Счастливые часы"}, {"active", true}});
+    state->addClientGroup({7, "Гости", "скидочная", 5});
+    settle();
+    ASSERT_TRUE(exists("cafes/cafeA/promotions/1"));
+    ASSERT_TRUE(exists("cafes/cafeA/clientGroups/7"));
+    const QList<QVariantMap> promotions = state->promotions;
+    const QList<ClientGroup> groups = state->clientGroups;
+    remove("cafes/cafeA/promotions/1");
+    remove("cafes/cafeA/clientGroups/7");
+    settle();
+    state->promotions = promotions;
+    state->clientGroups = groups;
+
+    state->updatePromotionAt(0, {{"name", "Счастливые часы 2"}, {"active", false}});
+    EXPECT_TRUE(state->updateClientGroup({7, "Гости кухни", "бонусная", 8}));
+    settle();
+    EXPECT_FALSE(exists("cafes/cafeA/promotions/1"));
+    EXPECT_FALSE(exists("cafes/cafeA/clientGroups/7"));
+
+    // A listed, stored record takes the edit, and only its edited fields.
+    state->addClientGroup({8, "VIP+", "скидочная", 10});
+    settle();
+    put("cafes/cafeA/clientGroups/8", {{"id", 8}, {"name", "VIP+"}, {"type", "скидочная"}, {"percent", 10}, {"note", "kept"}});
+    settle();
+    EXPECT_TRUE(state->updateClientGroup({8, "VIP+", "скидочная", 12}));
+    settle();
+    EXPECT_EQ(read("cafes/cafeA/clientGroups/8").value("percent").toLongLong(), 12);
+    EXPECT_EQ(read("cafes/cafeA/clientGroups/8").value("note").toString(), "kept");
 }
 
 TEST_F(StateOpsTest, TransactionMovesItsAccountAndOneOnAMissingAccountIsRefused)

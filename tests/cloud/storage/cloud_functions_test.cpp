@@ -77,7 +77,8 @@ TEST_F(CloudFunctionsTest, AnErrorPayloadIsTheCallsError)
 
 TEST_F(CloudFunctionsTest, RepliesWithoutAnErrorBodyTakeTheirStatusFromHttp)
 {
-    const std::pair<int, const char*> cases[] = {{404, "NOT_FOUND"}, {500, "INTERNAL"}, {503, "UNAVAILABLE"}, {418, "UNKNOWN"}};
+    // A bare 404: no function is deployed at that address.
+    const std::pair<int, const char*> cases[] = {{404, "UNIMPLEMENTED"}, {500, "INTERNAL"}, {503, "UNAVAILABLE"}, {418, "UNKNOWN"}};
     auto f = functions();
     for (const auto& [http, status] : cases) {
         SCOPED_TRACE(http);

@@ -191,6 +191,67 @@ TEST_F(EmbeddedFunctionsTest, OnlyTheOwnerOrAManagerOfTheVenueMayAddOrRemoveStaf
     EXPECT_TRUE(run(db.document("cafes/c1/employees/" + cashierUid).get()).value.exists);
 }
 
+TEST_F(EmbeddedFunctionsTest, AManagerNeitherRemovesTheOwnerHimselfOrOutsidersNorMakesAnOwner)
+{
+    const QString ownerUid = auth.currentUser()->uid;
+    QVariantMap managerData = employeeData(QStringLiteral("manager"), QStringLiteral("secret1"));
+    managerData["role"] = "Управляющий";
+    const QString managerUid = call(QStringLiteral("createEmployee"), managerData).data.toMap().value("uid").toString();
+    const QString cashierUid = call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("cashier"), QStringLiteral("secret1")))
+                                   .data.toMap().value("uid").toString();
+    ASSERT_FALSE(managerUid.isEmpty());
+    ASSERT_FALSE(cashierUid.isEmpty());
+    // Another venue of the same owner, with its own cashier; and a co-owner here.
+    ASSERT_TRUE(run(db.document(QStringLiteral("cafes/c2")).set({{"name", "Второе"}, {"ownerUid", ownerUid}})).ok());
+    const QString outsiderUid = call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("cashier"), QStringLiteral("secret2"), QStringLiteral("c2")))
+                                    .data.toMap().value("uid").toString();
+    ASSERT_FALSE(outsiderUid.isEmpty());
+    ASSERT_TRUE(run(db.document(QStringLiteral("cafes/c1/employees/coowner")).set({{"id", 9}, {"role", "Владелец"}, {"uid", "coowner"}})).ok());
+
+    auth.signOut();
+    ASSERT_TRUE(run(auth.signInWithEmailAndPassword(staffSignInEmail(QStringLiteral("manager"), QStringLiteral("c1"), kDomain),
+                                                    QStringLiteral("secret1")))
+                    .ok());
+    QVariantMap ownerData = employeeData(QStringLiteral("boss"), QStringLiteral("secret1"));
+    ownerData["role"] = "Владелец";
+    struct Case {
+        const char* what;
+        QString function;
+        QVariantMap data;
+        const char* status;
+    };
+    const Case refused[] = {
+        {"the venue's owner", "deleteEmployee", {{"cafeId", "c1"}, {"uid", ownerUid}}, "PERMISSION_DENIED"},
+        {"an employee with the owner role", "deleteEmployee", {{"cafeId", "c1"}, {"uid", "coowner"}}, "PERMISSION_DENIED"},
+        {"himself", "deleteEmployee", {{"cafeId", "c1"}, {"uid", managerUid}}, "FAILED_PRECONDITION"},
+        {"another venue's employee named under this venue", "deleteEmployee", {{"cafeId", "c1"}, {"uid", outsiderUid}}, "NOT_FOUND"},
+        {"another venue's employee under that venue", "deleteEmployee", {{"cafeId", "c2"}, {"uid", outsiderUid}}, "PERMISSION_DENIED"},
+        {"a new owner", "createEmployee", ownerData, "PERMISSION_DENIED"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(call(c.function, c.data).error.status, c.status);
+    }
+    // Every account and record is still there.
+    EXPECT_EQ(signInCode(QStringLiteral("cashier"), QStringLiteral("secret2"), QStringLiteral("c2")), "");
+    EXPECT_EQ(signInCode(QStringLiteral("manager"), QStringLiteral("secret1")), "");
+    EXPECT_EQ(run(db.collection(QStringLiteral("cafes/c1/employees")).get()).value.documents.size(), 4);
+    EXPECT_TRUE(run(db.document("cafes/c2/employees/" + outsiderUid).get()).value.exists);
+    EXPECT_EQ(signInCode(QStringLiteral("boss"), QStringLiteral("secret1")), "user-not-found");
+    EmbeddedAuthBackend ownerSession(EmbeddedAuthBackend::accountsFile(dir.path()), QDir(dir.path()).filePath("owner_session.json"));
+    EXPECT_TRUE(run(ownerSession.signInWithEmailAndPassword("owner@cafe.uz", "secret1")).ok());
+
+    // What a manager may do still works: add a waiter and remove a cashier of the venue.
+    EXPECT_TRUE(call(QStringLiteral("createEmployee"), employeeData(QStringLiteral("waiter"), QStringLiteral("secret1"))).ok());
+    EXPECT_TRUE(call(QStringLiteral("deleteEmployee"), {{"cafeId", "c1"}, {"uid", cashierUid}}).ok());
+    EXPECT_EQ(signInCode(QStringLiteral("cashier"), QStringLiteral("secret1")), "user-not-found");
+
+    // The owner may make another owner.
+    auth.signOut();
+    ASSERT_TRUE(run(auth.signInWithEmailAndPassword("owner@cafe.uz", "secret1")).ok());
+    EXPECT_TRUE(call(QStringLiteral("createEmployee"), ownerData).ok());
+}
+
 TEST_F(EmbeddedFunctionsTest, UnknownFunctionsAndAMissingStoreFail)
 {
     EmbeddedFunctions storeless(EmbeddedAuthBackend::accountsFile(dir.path()), &auth, nullptr, kDomain);

@@ -8,6 +8,7 @@
 #include "app/widgets/dropdown.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
+#include "app/theme.h"
 #include "app/widgets/ui.h"
 #include "cloud/auth/embedded_auth_backend.h"
 #include "cloud/auth/staff_email.h"
@@ -16,6 +17,7 @@
 #include "tests/app/screens/test_window.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,8 @@ class EmployeesScreenTest : public KassaFixture {
 public:
     void SetUp() override
     {
+        // The program's fonts and palette, so the pictures show the page as users see it.
+        AppTheme::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         ASSERT_TRUE(dir.isValid());
         store = openStore();
         ASSERT_TRUE(store);
@@ -225,6 +229,23 @@ TEST_F(EmployeesScreenTest, SheetRefusesBadInputInOrderAndCreatesOneAccountPerTa
     EXPECT_EQ(signInCode("gulya", "123456"), "");
 }
 
+TEST_F(EmployeesScreenTest, ATakenLoginIsToldAsSuchAndTheSheetKeepsItsInput)
+{
+    createCashier("Вера", "vera", "secret33", "5555");
+    EmployeeSheet* sheet = openNewEmployee();
+    ASSERT_TRUE(sheet);
+    fill(sheet->nameField(), "Вера Вторая");
+    fill(sheet->loginField(), " VERA ");
+    fill(sheet->passwordField(), "secret44");
+    fill(sheet->pinField(), "6666");
+    sheet->saveButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toastText() == "Логин уже занят"; })) << toastText().toStdString();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->nameField()->text(), "Вера Вторая");
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    EXPECT_EQ(venueCollection("employees").size(), 2);
+}
+
 TEST_F(EmployeesScreenTest, EditingWritesOnlyTheProfileAndKeepsCountersLoginAndPin)
 {
     createCashier("Бек", "bek", "secret22", "4321");
@@ -315,6 +336,44 @@ TEST_F(EmployeesScreenTest, StaffListAndEmployeeSheetScreenshots)
     screenshot("employee_sheet");
 }
 
+// Every tab of the staff page, at a wide and at a narrow window, as pictures under the build folder.
+TEST_F(EmployeesScreenTest, EveryTabIsPicturedWideAndNarrow)
+{
+    put("cafes/" + kVenue, {{"name", "Kafe"}, {"code", "123456"}, {"ownerUid", ownerUid}, {"address", "ул. Навои, 5"}});
+    screen->setTab("int");
+    redrawn();
+    screen->findChild<QAbstractButton*>("createToken")->click();
+    redrawn();
+    delete currentToast(window.get());
+    for (const int width : {1100, 600}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        for (const QString& tab : {QStringLiteral("emp"), QStringLiteral("pos"), QStringLiteral("reg"), QStringLiteral("ven"),
+                                   QStringLiteral("ses"), QStringLiteral("int")}) {
+            screen->setTab(tab);
+            redrawn();
+            screenshot(QStringLiteral("tab_%1_%2").arg(tab).arg(width));
+        }
+    }
+}
+
+// At a 600 px window the last tab is not cut by the "＋": page background separates the two.
+TEST_F(EmployeesScreenTest, AtANarrowWindowTheLastTabEndsBeforeThePlus)
+{
+    window->resize(600, 800);
+    redrawn();
+    auto* add = screen->findChild<QAbstractButton*>("staffAdd");
+    ASSERT_TRUE(add && add->isVisible());
+    const QImage image = window->grab().toImage();
+    const int scale = image.width() / window->width();
+    const QPoint addAt = add->mapTo(window.get(), QPoint(0, add->height() / 2));
+    const QRgb page = image.pixel((addAt.x() + add->width() + 4) * scale, addAt.y() * scale);
+    int gap = 0;
+    for (int x = addAt.x() * scale - 1; x >= 0 && image.pixel(x, addAt.y() * scale) == page; --x)
+        ++gap;
+    EXPECT_GE(gap / scale, 12) << "a tab runs up to the plus";
+}
+
 TEST_F(EmployeesScreenTest, PositionsEditedHereAreOfferedAsRoles)
 {
     screen->setTab("pos");
@@ -341,6 +400,18 @@ TEST_F(EmployeesScreenTest, PositionsEditedHereAreOfferedAsRoles)
     sheet->save();
     EXPECT_TRUE(sheet->nameErrored());
     sheet->setName("Бармен");
+    // A rate that is not an amount: its error under the field, nothing saved, no toast.
+    delete currentToast(window.get());
+    sheet->setRate("-300");
+    sheet->save();
+    redrawn();
+    EXPECT_EQ(sheet->rateError(), "Сумма не может быть отрицательной");
+    auto* rateError = sheet->findChild<QLabel*>("rateError");
+    ASSERT_TRUE(rateError && rateError->isVisible());
+    EXPECT_EQ(rateError->text(), "Сумма не может быть отрицательной");
+    EXPECT_EQ(screen->positions().size(), 6);
+    EXPECT_TRUE(toastText().isEmpty());
+    sheet->setRate("1 500 000");
     sheet->save();
     redrawn();
     ASSERT_EQ(screen->positions().size(), 7);

@@ -165,6 +165,36 @@ TEST(StaffDeletionRules, OwnerSelfLocalOrThroughTheFunction)
         EXPECT_EQ(deletionOf(c.target, c.actor, c.bound), c.expected) << c.target.name.toStdString();
 }
 
+TEST(StaffFunctionFailures, TheRealReasonAndTheDeploymentNoticeOnlyWhenNoFunctionAnswered)
+{
+    using firestore::ErrorCode;
+    struct Case {
+        ErrorCode code;
+        const char* created;
+        const char* deleted;
+    };
+    const Case cases[] = {
+        {ErrorCode::AlreadyExists, "Логин уже занят", "Не удалось удалить сотрудника: ошибка сервера"},
+        {ErrorCode::Unavailable, "Нет связи с сервером — сотрудник не создан", "Нет связи с сервером — сотрудник не удалён"},
+        {ErrorCode::DeadlineExceeded, "Нет связи с сервером — сотрудник не создан", "Нет связи с сервером — сотрудник не удалён"},
+        {ErrorCode::PermissionDenied, "Нет прав добавлять сотрудников", "Нет прав удалить этого сотрудника"},
+        {ErrorCode::FailedPrecondition, "Не удалось создать сотрудника: ошибка сервера", "Нельзя удалить себя"},
+        {ErrorCode::NotFound, "Заведение не найдено — сотрудник не создан", "Сотрудник не найден в этом заведении"},
+        {ErrorCode::Unauthenticated, "Сеанс входа истёк — войдите снова", "Сеанс входа истёк — войдите снова"},
+        {ErrorCode::Unimplemented, "Не удалось создать сотрудника (требуется деплой Cloud Functions)",
+         "Не удалось удалить (требуется Cloud Functions)"},
+        {ErrorCode::Internal, "Не удалось создать сотрудника: ошибка сервера", "Не удалось удалить сотрудника: ошибка сервера"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        const firestore::Error error{c.code, QStringLiteral("server text")};
+        EXPECT_EQ(createFailureText(error, QStringLiteral("Официант")), QString::fromUtf8(c.created));
+        EXPECT_EQ(deleteFailureText(error), QString::fromUtf8(c.deleted));
+    }
+    EXPECT_EQ(createFailureText({ErrorCode::PermissionDenied, {}}, ownerRole()),
+              QStringLiteral("Роль «Владелец» назначает и снимает только владелец"));
+}
+
 TEST(StaffPositionRules, PermissionTogglesAndLabels)
 {
     const QList<Position> positions = defaultPositions();
@@ -187,6 +217,25 @@ TEST(StaffPositionRules, PermissionTogglesAndLabels)
     EXPECT_EQ(unitOf("hour"), "сум/час");
     EXPECT_EQ(unitOf("pct"), "% от продаж");
     EXPECT_EQ(unitOf("other"), "% от продаж");
+
+    // The rate is checked by its type: amounts of sum, or a share of sales with a decimal comma.
+    const struct {
+        const char* key;
+        const char* text;
+        const char* error;
+    } rates[] = {
+        {"fix", "", ""},
+        {"fix", "1 500 000", ""},
+        {"hour", "25000", ""},
+        {"fix", "-1", "Сумма не может быть отрицательной"},
+        {"hour", "12,5", "Введите сумму цифрами, например 1 500"},
+        {"fix", "inf", "Введите сумму цифрами, например 1 500"},
+        {"pct", "2,5", ""},
+        {"pct", "150", "Введите число от 0 до 100"},
+        {"pct", "nan", "Введите число от 0 до 100"},
+    };
+    for (const auto& r : rates)
+        EXPECT_EQ(rateFieldError(r.key, QString::fromUtf8(r.text)), QString::fromUtf8(r.error)) << r.key << " " << r.text;
 }
 
 TEST(StaffAccessRules, RegistersAreNumberedOnFromThisOne)

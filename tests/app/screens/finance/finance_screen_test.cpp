@@ -332,6 +332,13 @@ TEST_F(FinanceScreenTest, TheStatementImportBooksNothingAndSaysSo)
     shown<QAbstractButton>("statementImport")->click();
     auto* upload = shown<QAbstractButton>("uploadStatement");
     ASSERT_TRUE(upload);
+    // The sheet promises no sorting by category: it says nothing is read or booked.
+    QStringList said;
+    for (QLabel* label : upload->parentWidget()->findChildren<QLabel*>())
+        said.append(label->text());
+    const QString text = said.join(' ');
+    EXPECT_FALSE(text.contains("по категориям")) << text.toStdString();
+    EXPECT_TRUE(text.contains("транзакции не создаются")) << text.toStdString();
     upload->click();
     EXPECT_TRUE(testsupport::waitUntil([&] { return toastText() == "Импорт банковской выписки на этой кассе недоступен"; }, 2000));
     testsupport::drainEvents(50);

@@ -107,40 +107,84 @@ TEST(ClientGroupRules, KindLabelsAndPercentField)
         EXPECT_EQ(groupKindLabel(k.type), k.label) << k.type.toStdString();
         EXPECT_EQ(groupTypeIsBonus(k.type), k.opensBonus) << k.type.toStdString();
     }
-    const struct {
-        QString text;
-        std::optional<qint64> value;
-    } percents[] = {
-        {QStringLiteral(" 15 "), 15}, {QStringLiteral("0"), 0}, {QStringLiteral("100"), 100},
-        {QStringLiteral("101"), std::nullopt}, {QStringLiteral("-5"), std::nullopt}, {QStringLiteral("7.5"), std::nullopt},
-        {QStringLiteral("abc"), std::nullopt}, {QString(), std::nullopt},
-    };
-    for (const auto& p : percents)
-        EXPECT_EQ(readPercentField(p.text), p.value) << p.text.toStdString();
 }
 
-TEST(LoyaltyFields, PercentsInRangeAndWelcomeFromDigits)
+// Every number field of the marketing and staff forms: the number it holds or its error.
+TEST(NumberFieldChecks, PercentsAmountsAndSharesWithTheirErrors)
+{
+    const QString percent = QStringLiteral("Введите целое число от 0 до 100");
+    const QString amount = QStringLiteral("Введите сумму цифрами, например 1 500");
+    const QString negative = QStringLiteral("Сумма не может быть отрицательной");
+    const QString blank = QStringLiteral("Введите число");
+    const struct {
+        QString text;
+        std::optional<qint64> percentValue;
+        QString percentError;
+        std::optional<qint64> amountValue;
+        QString amountError;
+    } cases[] = {
+        {" 15 ", 15, {}, 15, {}},
+        {"0", 0, {}, 0, {}},
+        {"100", 100, {}, 100, {}},
+        {"101", std::nullopt, percent, 101, {}},
+        {"1 500", std::nullopt, percent, 1500, {}},
+        {QStringLiteral("1") + QChar(0x00A0) + QStringLiteral("500"), std::nullopt, percent, 1500, {}},
+        {"-5", std::nullopt, percent, std::nullopt, negative},
+        {"7,5", std::nullopt, percent, std::nullopt, amount},
+        {"abc", std::nullopt, percent, std::nullopt, amount},
+        {"1 000 сум", std::nullopt, percent, std::nullopt, amount},
+        {"inf", std::nullopt, percent, std::nullopt, amount},
+        {"nan", std::nullopt, percent, std::nullopt, amount},
+        {"1e3", std::nullopt, percent, std::nullopt, amount},
+        {"99999999999999999999", std::nullopt, percent, std::nullopt, amount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        for (const BlankField blankRule : {BlankField::Refused, BlankField::Allowed}) {
+            const FieldNumber p = checkPercentField(c.text, blankRule);
+            EXPECT_EQ(p.value, c.percentValue);
+            EXPECT_EQ(p.error, c.percentError);
+            const FieldNumber a = checkAmountField(c.text, blankRule);
+            EXPECT_EQ(a.value, c.amountValue);
+            EXPECT_EQ(a.error, c.amountError);
+        }
+    }
+    for (const QString& empty : {QString(), QStringLiteral("   ")}) {
+        EXPECT_EQ(checkPercentField(empty, BlankField::Refused).error, blank);
+        EXPECT_EQ(checkAmountField(empty, BlankField::Refused).error, blank);
+        EXPECT_TRUE(checkPercentField(empty, BlankField::Allowed).ok());
+        EXPECT_FALSE(checkAmountField(empty, BlankField::Allowed).value.has_value());
+    }
+    const struct {
+        QString text;
+        bool ok;
+    } shares[] = {{"2,5", true}, {"2.5", true}, {"100", true}, {"0", true}, {"100,5", false},
+                  {"-1", false}, {"inf", false}, {"nan", false}, {"два", false}};
+    for (const auto& c : shares)
+        EXPECT_EQ(checkSharePercentField(c.text, BlankField::Allowed).isEmpty(), c.ok) << c.text.toStdString();
+    EXPECT_EQ(checkSharePercentField(QString(), BlankField::Refused), blank);
+}
+
+TEST(LoyaltyFields, PercentsInRangeAndTheWelcomeAsAnAmountNoneBlank)
 {
     const struct {
         QString earn, maxPay, welcome;
-        std::optional<qint64> earnPct, maxPayPct, welcomeBonus;
-        bool earnOut, maxOut;
+        bool earnOk, maxPayOk, welcomeOk;
     } cases[] = {
-        {"5", "50", "0", 5, 50, 0, false, false},
-        {"7.5", "30", "2 500", std::nullopt, 30, 2500, false, false},
-        {"", "+40", "2500 сум", std::nullopt, 40, 2500, false, false},
-        {"abc", "50", "сум", std::nullopt, 50, std::nullopt, false, false},
-        {"-5", "150", "-5", std::nullopt, std::nullopt, 5, true, true},
-        {" 100 ", "0", "1 000 сум", 100, 0, 1000, false, false},
+        {"5", "50", "0", true, true, true},
+        {" 100 ", "0", "1 000", true, true, true},
+        {"7.5", "30", "2 500", false, true, true},
+        {"", "+40", "2500 сум", false, true, false},
+        {"abc", "150", "-5", false, false, false},
     };
     for (const auto& c : cases) {
         const LoyaltyInput input = readLoyaltyFields(c.earn, c.maxPay, c.welcome);
-        EXPECT_EQ(input.earnPct, c.earnPct) << c.earn.toStdString();
-        EXPECT_EQ(input.maxPayPct, c.maxPayPct) << c.maxPay.toStdString();
-        EXPECT_EQ(input.welcome, c.welcomeBonus) << c.welcome.toStdString();
-        EXPECT_EQ(input.earnOutOfRange, c.earnOut);
-        EXPECT_EQ(input.maxPayOutOfRange, c.maxOut);
+        EXPECT_EQ(input.earnPct.ok(), c.earnOk) << c.earn.toStdString();
+        EXPECT_EQ(input.maxPayPct.ok(), c.maxPayOk) << c.maxPay.toStdString();
+        EXPECT_EQ(input.welcome.ok(), c.welcomeOk) << c.welcome.toStdString();
+        EXPECT_EQ(input.ok(), c.earnOk && c.maxPayOk && c.welcomeOk);
     }
+    EXPECT_EQ(readLoyaltyFields("7", "35", "1 500").welcome.value, 1500);
 }
 
 TEST(PromotionSummary, DaysHoursAndTheChosenCondition)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListView>
+#include <array>
 
 namespace {
 
@@ -309,23 +310,64 @@ TEST_F(MarketingScreenTest, TheLoyaltyCardChecksPercentsAndReadsTheWelcomeAmount
     EXPECT_FALSE(named<QWidget>(screen, "marketingAdd")) << "no add button on this tab";
     shoot(QStringLiteral("loyalty.png"));
 
-    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("150"));
-    type(named<QLineEdit>(screen, "welcome"), QStringLiteral("1 000 сум"));
-    ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
-    EXPECT_EQ(state->earnPct, 5);
-    EXPECT_EQ(state->welcome, 0) << "nothing is saved while a field is wrong";
-    EXPECT_NE(named<QLabel>(screen, "fieldError"), nullptr);
+    // Any field that is not a number it takes: its error, nothing saved, no success toast.
+    const struct {
+        const char* field;
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"earnPct", "150", "Введите целое число от 0 до 100"},
+        {"earnPct", "7,5", "Введите целое число от 0 до 100"},
+        {"maxPayPct", "-10", "Введите целое число от 0 до 100"},
+        {"maxPayPct", "nan", "Введите целое число от 0 до 100"},
+        {"welcome", "-500", "Сумма не может быть отрицательной"},
+        {"welcome", "inf", "Введите сумму цифрами, например 1 500"},
+        {"welcome", "", "Введите число"},
+        {"bonusRuleAmount", "пятьсот", "Введите сумму цифрами, например 1 500"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text);
+        delete currentToast(window.get());
+        type(named<QLineEdit>(screen, QString::fromLatin1(c.field)), QString::fromUtf8(c.text));
+        ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
+        auto* error = named<QLabel>(screen, "fieldError");
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text(), QString::fromUtf8(c.error));
+        EXPECT_TRUE(named<QLineEdit>(screen, QString::fromLatin1(c.field))->property("error").toBool());
+        EXPECT_EQ(state->earnPct, 5);
+        EXPECT_EQ(state->maxPayPct, 50);
+        EXPECT_EQ(state->welcome, 0);
+        EXPECT_TRUE(toastText().isEmpty()) << toastText().toStdString();
+        if (QString::fromLatin1(c.field) == QStringLiteral("bonusRuleAmount"))
+            shoot(QStringLiteral("loyalty_rule_error.png"));
+        type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("5"));
+        type(named<QLineEdit>(screen, "maxPayPct"), QStringLiteral("50"));
+        type(named<QLineEdit>(screen, "welcome"), QStringLiteral("0"));
+        type(named<QLineEdit>(screen, "bonusRuleAmount"), QStringLiteral("500 000"));
+    }
 
-    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral("7"));
-    type(named<QLineEdit>(screen, "maxPayPct"), QStringLiteral("7.5"));
+    type(named<QLineEdit>(screen, "earnPct"), QStringLiteral(" 7 "));
+    type(named<QLineEdit>(screen, "welcome"), QStringLiteral("1 500"));
     ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("Сохранить")));
     EXPECT_EQ(state->earnPct, 7);
-    EXPECT_EQ(state->maxPayPct, 50) << "an unreadable share leaves the setting";
-    EXPECT_EQ(state->welcome, 1000);
+    EXPECT_EQ(state->maxPayPct, 50);
+    EXPECT_EQ(state->welcome, 1500);
     EXPECT_EQ(toastText(), QStringLiteral("Бонусная система сохранена — применяется на Кассе"));
     EXPECT_EQ(named<QLabel>(screen, "fieldError"), nullptr);
 
+    // The discount card checks its percent and thresholds alike before it says anything.
+    delete currentToast(window.get());
+    type(named<QLineEdit>(screen, "defaultDiscount"), QStringLiteral("двадцать"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "discountCard"), QStringLiteral("Сохранить")));
+    ASSERT_NE(named<QLabel>(screen, "fieldError"), nullptr);
+    EXPECT_TRUE(toastText().isEmpty());
+    type(named<QLineEdit>(screen, "defaultDiscount"), QStringLiteral("20"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "discountCard"), QStringLiteral("Сохранить")));
+    EXPECT_EQ(named<QLabel>(screen, "fieldError"), nullptr);
+    EXPECT_FALSE(toastText().isEmpty());
+
     // Typed text and rules survive a change of tab.
+    type(named<QLineEdit>(screen, "maxPayPct"), QStringLiteral("7.5"));
     ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("＋ Добавить")));
     EXPECT_EQ(screen->state().bonusRules.size(), 3);
     EXPECT_EQ(screen->state().discountRules.size(), 2);
@@ -377,6 +419,47 @@ TEST_F(MarketingScreenTest, PromotionsAreSavedOnceAndHeldById)
     EXPECT_EQ(badge->label(), QStringLiteral("Выключена"));
 }
 
+// The amount of a "sum" condition and the percent of a discount are checked before a promotion
+// is stored; a refused one keeps the editor open with the error under the field.
+TEST_F(MarketingScreenTest, APromotionWithANumberItCannotTakeIsNotSaved)
+{
+    open();
+    screen->showTab(QStringLiteral("promos"));
+    ASSERT_TRUE(press(screen, QStringLiteral("＋")));
+    type(named<QLineEdit>(screen, "promoName"), QStringLiteral("Большой чек"));
+    ASSERT_TRUE(press(screen, QStringLiteral("При сумме чека от")));
+    const struct {
+        const char* field;
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"promoSum", "пятьдесят", "Введите сумму цифрами, например 1 500"},
+        {"promoSum", "-50 000", "Сумма не может быть отрицательной"},
+        {"promoPercent", "150", "Введите целое число от 0 до 100"},
+        {"promoPercent", "inf", "Введите целое число от 0 до 100"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text);
+        type(named<QLineEdit>(screen, "promoSum"), QStringLiteral("50 000"));
+        type(named<QLineEdit>(screen, "promoPercent"), QStringLiteral("10"));
+        type(named<QLineEdit>(screen, QString::fromLatin1(c.field)), QString::fromUtf8(c.text));
+        ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+        EXPECT_TRUE(state->promotions.isEmpty());
+        EXPECT_TRUE(screen->state().editingPromo.has_value());
+        auto* error = named<QLabel>(screen, "fieldError");
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text(), QString::fromUtf8(c.error));
+        EXPECT_TRUE(toastText().isEmpty());
+    }
+    shoot(QStringLiteral("promo_editor_error.png"));
+    type(named<QLineEdit>(screen, "promoSum"), QStringLiteral("50 000"));
+    type(named<QLineEdit>(screen, "promoPercent"), QStringLiteral("10"));
+    ASSERT_TRUE(press(screen, QStringLiteral("Сохранить")));
+    ASSERT_EQ(state->promotions.size(), 1);
+    EXPECT_EQ(state->promotions.first().value("condition").toString(), QStringLiteral("Чек от 50 000 сум · Пн-Пт"));
+    EXPECT_EQ(toastText(), QStringLiteral("Акция сохранена"));
+}
+
 TEST_F(MarketingScreenTest, ExclusionsArePickedOnceAndRemoved)
 {
     state->categories = {Category{}, Category{}};
@@ -399,6 +482,179 @@ TEST_F(MarketingScreenTest, ExclusionsArePickedOnceAndRemoved)
     testsupport::drainEvents();
     ASSERT_TRUE(press(screen, QStringLiteral("✕ Десерты")));
     EXPECT_TRUE(screen->state().exclCategories.isEmpty());
+}
+
+// A sale or an edit on another register changes the venue while someone types here: the field
+// keeps its focus and its cursor, in the loyalty card and in the promotion editor, and a renamed
+// group still reaches the rules' choices.
+TEST_F(MarketingScreenTest, TypingSurvivesChangesOfTheVenue)
+{
+    bind();
+    put("cafes/" + kVenue + "/clientGroups/2", {{"id", 2}, {"name", "Постоянные"}, {"type", "скидочная"}, {"percent", 5}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return state->clientGroups.size() == 1; }, 5000));
+    open();
+    int renames = 0;
+    const auto venueChanges = [&](bool renameGroup) {
+        const QString name = QStringLiteral("Kafe %1").arg(++renames);
+        put("cafes/" + kVenue, {{"name", name}, {"code", "123456"}});
+        if (renameGroup)
+            put("cafes/" + kVenue + "/clientGroups/2", {{"id", 2}, {"name", name}, {"type", "скидочная"}, {"percent", 5}});
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return state->cafeInfo.value("name") == name && (!renameGroup || state->clientGroups.value(0).name == name);
+        }, 5000));
+        settle();
+    };
+    struct Case {
+        const char* tab;
+        const char* field;
+        bool renameGroup;
+    };
+    for (const Case& c : {Case{"loyal", "welcome", false}, Case{"loyal", "welcome", true}, Case{"promos", "promoName", true}}) {
+        SCOPED_TRACE(std::string(c.tab) + (c.renameGroup ? " with a group renamed" : ""));
+        screen->showTab(QString::fromLatin1(c.tab));
+        if (QString::fromLatin1(c.tab) == QStringLiteral("promos")) {
+            ASSERT_TRUE(press(screen, QStringLiteral("＋")));
+        }
+        QLineEdit* field = named<QLineEdit>(screen, QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->setText(QStringLiteral("1500"));
+        field->setCursorPosition(2);
+        ASSERT_TRUE(field->hasFocus());
+
+        venueChanges(c.renameGroup);
+        QLineEdit* now = named<QLineEdit>(screen, QString::fromLatin1(c.field));
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->hasFocus());
+        EXPECT_EQ(now->cursorPosition(), 2);
+        EXPECT_EQ(now->text(), QStringLiteral("1500"));
+        if (!c.renameGroup) {
+            EXPECT_EQ(now, field) << "the page is kept, not drawn anew";
+        }
+    }
+    ASSERT_TRUE(press(screen, QStringLiteral("‹")));
+    screen->showTab(QStringLiteral("loyal"));
+    settle();
+    QStringList choices;
+    for (QComboBox* box : screen->findChildren<QComboBox*>("bonusRuleGroup"))
+        if (box->isVisibleTo(window.get()))
+            for (int i = 0; i < box->count(); ++i)
+                choices.append(box->itemText(i));
+    EXPECT_TRUE(choices.contains(state->clientGroups.value(0).name)) << choices.join(", ").toStdString();
+}
+
+// Every tab, at a wide and at a narrow window, as pictures under the build folder.
+TEST_F(MarketingScreenTest, EveryTabIsPicturedWideAndNarrow)
+{
+    state->promotions = {QVariantMap{{"id", qint64(1)}, {"name", "Счастливые часы"}, {"dateStart", "2026-07-01"},
+                                     {"dateEnd", "2026-07-31"}, {"condition", "Пн-Пт с 15:00 до 18:00"}, {"active", true}},
+                         QVariantMap{{"id", qint64(2)}, {"name", "Десерт в подарок к кофе навынос по выходным"},
+                                     {"dateStart", "2026-08-01"}, {"dateEnd", "2026-08-31"},
+                                     {"condition", "Чек от 150 000 сум · Сб-Вс"}, {"active", false}}};
+    state->categories = {Category{}};
+    state->categories[0].id = 1;
+    state->categories[0].name = QStringLiteral("Напитки");
+    open();
+    for (const int width : {1000, 600}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        const QString suffix = QStringLiteral("_%1.png").arg(width);
+        screen->showTab(QStringLiteral("clients"));
+        shoot(QStringLiteral("clients") + suffix);
+        for (const QString& tab : {QStringLiteral("groups"), QStringLiteral("loyal"), QStringLiteral("promos"), QStringLiteral("excl")}) {
+            screen->showTab(tab);
+            shoot(tab + suffix);
+        }
+        screen->showTab(QStringLiteral("excl"));
+        if (screen->state().exclCategories.isEmpty()) {
+            ASSERT_TRUE(press(screen, QStringLiteral("＋ Добавить категорию")));
+            ASSERT_TRUE(press(topRoute(), QStringLiteral("Напитки")));
+            delete currentToast(window.get());
+            shoot(QStringLiteral("excl_filled") + suffix);
+        }
+        screen->showTab(QStringLiteral("promos"));
+        QTest::mouseClick(named<QWidget>(screen, "promoCard"), Qt::LeftButton);
+        shoot(QStringLiteral("promo_editor") + suffix);
+        ASSERT_TRUE(press(screen, QStringLiteral("‹")));
+    }
+}
+
+// A group name wider than the 124 px box of a threshold rule ends with "…", not mid-letter: the
+// last inked columns of the text hold only the dots near its baseline.
+TEST_F(MarketingScreenTest, ALongGroupNameInARuleEndsWithAnEllipsis)
+{
+    window->resize(600, 800);
+    open();
+    screen->showTab(QStringLiteral("loyal"));
+    ASSERT_TRUE(press(named<QWidget>(screen, "bonusCard"), QStringLiteral("＋ Добавить")));
+    QComboBox* box = nullptr;
+    for (QComboBox* candidate : screen->findChildren<QComboBox*>("bonusRuleGroup"))
+        if (candidate->isVisibleTo(window.get()) && candidate->currentText() == QStringLiteral("Новые клиенты"))
+            box = candidate;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->width(), 124);
+    shoot(QStringLiteral("loyal_rule_600.png"));
+    const QImage image = box->grab().toImage();
+    const int scale = image.width() / box->width();
+    const int textEnd = (box->width() - 30) * scale;  // the arrow lies beyond
+    int right = -1, top = image.height(), bottom = -1;
+    for (int x = 0; x < textEnd; ++x)
+        for (int y = 4 * scale; y < image.height() - 4 * scale; ++y)
+            if (qGray(image.pixel(x, y)) < 140) {
+                right = x;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, 0) << "no text painted";
+    const int lowerPart = bottom - (bottom - top) / 3;
+    for (int x = right - 2 * scale; x <= right; ++x)
+        for (int y = top; y < lowerPart; ++y)
+            EXPECT_GE(qGray(image.pixel(x, y)), 140) << "ink of a cut letter at " << x << "," << y;
+}
+
+// The white box of the client list as painted: with no client it holds its notice clear of its
+// border, with one client it ends under that client instead of filling the page.
+TEST_F(MarketingScreenTest, TheClientBoxFitsWhatItHolds)
+{
+    const QList<Client> all = state->clients;
+    open();
+    const auto measure = [&](qsizetype count) {
+        state->clients = all.mid(0, count);
+        emit state->changed();
+        shoot(QStringLiteral("clients_%1.png").arg(count));
+        ClientsTab* tab = screen->clientsTab();
+        const QRect area(tab->mapTo(window.get(), QPoint(0, 0)), tab->size());
+        const QImage image = window->grab().toImage();
+        const int scale = image.width() / window->width();
+        // Below the search row: rows of the box's white fill (at its left edge, inside the border),
+        // and rows with dark text pixels across the middle.
+        const int left = (area.left() + 6) * scale;
+        int whiteTop = -1, whiteBottom = -1, inkTop = -1, inkBottom = -1;
+        for (int y = (area.top() + 44) * scale; y < area.bottom() * scale; ++y) {
+            if (image.pixel(left, y) == qRgb(255, 255, 255)) {
+                whiteTop = whiteTop < 0 ? y : whiteTop;
+                whiteBottom = y;
+            }
+            for (int x = (area.left() + area.width() / 3) * scale; x < (area.right() - area.width() / 3) * scale; ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    inkTop = inkTop < 0 ? y : inkTop;
+                    inkBottom = y;
+                    break;
+                }
+        }
+        return std::array<int, 5>{whiteTop / scale, whiteBottom / scale, inkTop / scale, inkBottom / scale, scale};
+    };
+    const auto none = measure(0);
+    ASSERT_GE(none[0], 0) << "no box painted";
+    ASSERT_GE(none[2], 0) << "no notice painted";
+    EXPECT_GE(none[2] - none[0], 12) << "the notice keeps clear of the box's top";
+    EXPECT_GE(none[1] - none[3], 12) << "the notice keeps clear of the box's bottom";
+
+    const auto one = measure(1);
+    ASSERT_GE(one[0], 0);
+    const int height = one[1] - one[0] + 1;
+    EXPECT_GE(height, ClientRowDelegate::kRowHeight - 4);
+    EXPECT_LE(height, ClientRowDelegate::kRowHeight + 8) << "one client, one row of box";
 }
 
 }  // namespace

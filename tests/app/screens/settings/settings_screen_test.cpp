@@ -7,6 +7,7 @@
 #include "app/widgets/chips.h"
 #include "app/widgets/dropdown.h"
 #include "app/widgets/pill_toggle.h"
+#include "app/screens/settings/owner_password.h"
 #include "cloud/auth/cloud_auth_backend.h"
 #include "cloud/auth/embedded_auth_backend.h"
 #include "tests/app/screens/kassa/functions_sheet_test_support.h"
@@ -67,6 +68,13 @@ public:
         state->setMicroClock([this] { return micros; });
         state->setPreferencesFile(dir.filePath(QStringLiteral("preferences.ini")));
         state->repo().setFirstSnapshotTimeout(std::chrono::milliseconds(3000));
+    }
+
+    // Binds the fixture's venue with that owner.
+    void bindOwnedBy(const QString& ownerUid)
+    {
+        put("cafes/" + kVenue, {{"name", "Kafe"}, {"code", "123456"}, {"ownerUid", ownerUid}});
+        bind();
     }
 
     SettingsScreen* open()
@@ -424,8 +432,9 @@ TEST_F(SettingsScreenTest, WithoutACloudProjectTheOwnersLocalPasswordIsChangedIn
     accounts.reset(local);
     ASSERT_TRUE(testsupport::runTask(local->createUserWithEmailAndPassword(QStringLiteral("owner@cafe.uz"), QStringLiteral("secret1")))->ok());
     useAuth(local);
-    bind();
+    bindOwnedBy(local->currentUser()->uid);
     open();
+    EXPECT_FALSE(shownNamed<QLabel>(screen, QStringLiteral("ownerOnlyPassword")));
     ASSERT_TRUE(press(card(QStringLiteral("🔒 Безопасность")), QStringLiteral("Изменить")));
     ModalRoute* sheet = topRoute();
     ASSERT_NE(sheet, nullptr) << "no mail leaves the register: the sheet opens instead";
@@ -466,6 +475,7 @@ TEST_F(SettingsScreenTest, AResetMailThatFailsIsReportedAsAFailure)
     auto* cloud = new UnreachableCloudAuth;
     accounts.reset(cloud);
     useAuth(cloud);
+    bindOwnedBy(QStringLiteral("uid1"));
     open();
     typeInto(shownNamed<QLineEdit>(screen, QStringLiteral("notifyEmail")), QStringLiteral("alerts@cafe.uz"));
     ASSERT_TRUE(press(card(QStringLiteral("🔒 Безопасность")), QStringLiteral("Изменить")));
@@ -473,6 +483,47 @@ TEST_F(SettingsScreenTest, AResetMailThatFailsIsReportedAsAFailure)
     EXPECT_EQ(cloud->resetAsked, QStringList({"owner@cafe.uz"})) << "the signed-in owner's address, not the notification one";
     EXPECT_TRUE(toastText().startsWith(QStringLiteral("Письмо не отправлено: "))) << toastText().toStdString();
     EXPECT_EQ(openRoutes(), 0);
+}
+
+// A manager signed in on the register: neither the reset mail nor the sheet acts on the manager's
+// account under the owner's title.
+TEST_F(SettingsScreenTest, WithAManagerSignedInThePasswordRowSaysOnlyTheOwnerChangesIt)
+{
+    auto* local = new EmbeddedAuthBackend(EmbeddedAuthBackend::accountsFile(dir.path()), EmbeddedAuthBackend::sessionFile(dir.path()));
+    accounts.reset(local);
+    ASSERT_TRUE(testsupport::runTask(local->createUserWithEmailAndPassword(QStringLiteral("owner@cafe.uz"), QStringLiteral("secret1")))->ok());
+    const QString ownerUid = local->currentUser()->uid;
+    local->signOut();
+    ASSERT_TRUE(testsupport::runTask(local->createUserWithEmailAndPassword(QStringLiteral("manager@cafe.uz"), QStringLiteral("secret2")))->ok());
+    useAuth(local);
+    bindOwnedBy(ownerUid);
+    open();
+    auto* note = shownNamed<QLabel>(screen, QStringLiteral("ownerOnlyPassword"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Пароль меняет только владелец"));
+    EXPECT_FALSE(press(card(QStringLiteral("🔒 Безопасность")), QStringLiteral("Изменить")));
+    save(card(QStringLiteral("🔒 Безопасность"))->grab(), QStringLiteral("password_row_manager.png"));
+
+    // Reached anyway, the change opens nothing and changes nobody's password.
+    changeOwnerPassword(screen, *state);
+    settle();
+    EXPECT_EQ(openRoutes(), 0);
+    EXPECT_EQ(toastText(), QStringLiteral("Пароль меняет только владелец"));
+    EXPECT_TRUE(testsupport::runTask(local->signInWithEmailAndPassword(QStringLiteral("manager@cafe.uz"), QStringLiteral("secret2")))->ok());
+}
+
+TEST_F(SettingsScreenTest, WithAManagerSignedInNoResetMailGoesOut)
+{
+    auto* cloud = new UnreachableCloudAuth;  // signed in as "uid1"
+    accounts.reset(cloud);
+    useAuth(cloud);
+    bindOwnedBy(QStringLiteral("owner-uid"));
+    open();
+    EXPECT_NE(shownNamed<QLabel>(screen, QStringLiteral("ownerOnlyPassword")), nullptr);
+    changeOwnerPassword(screen, *state);
+    settle();
+    EXPECT_TRUE(cloud->resetAsked.isEmpty());
+    EXPECT_EQ(toastText(), QStringLiteral("Пароль меняет только владелец"));
 }
 
 class SettingsAuthEmulator : public SettingsScreenTest {
@@ -493,6 +544,7 @@ TEST_F(SettingsAuthEmulator, TheResetMailGoesToTheSignedInOwner)
     const auto created = testsupport::runTask(cloud->createUserWithEmailAndPassword(email, QStringLiteral("secret1")), 15000);
     ASSERT_TRUE(created && created->ok()) << (created ? created->error.code.toStdString() : "timeout");
     useAuth(cloud);
+    bindOwnedBy(cloud->currentUser()->uid);
     open();
     ASSERT_TRUE(press(card(QStringLiteral("🔒 Безопасность")), QStringLiteral("Изменить")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !toastText().isEmpty(); }, 15000));
