@@ -1,6 +1,6 @@
 #include "app/screens/shared/number_field_checks.h"
 
-#include "app/utils/number_readers.h"
+#include "app/utils/typed_number.h"
 
 namespace {
 
@@ -15,34 +15,40 @@ FieldNumber refused(const QString& error)
     return {std::nullopt, error};
 }
 
+// The shared reader decides what the text is; these fields only word its refusal their own way.
+TypedNumber read(const QString& text, bool fraction, bool negative)
+{
+    return readNumberField(text, NumberField{QString(), fraction, negative});
+}
+
 }  // namespace
 
 FieldNumber checkPercentField(const QString& text, BlankField blank)
 {
-    if (text.trimmed().isEmpty())
+    const TypedNumber typed = read(text, false, false);
+    if (typed.isEmpty())
         return blank == BlankField::Allowed ? FieldNumber{} : refused(kBlank);
-    const std::optional<qint64> value = readWhole(text);
-    if (!value || *value < 0 || *value > 100)
+    if (!typed.isNumber() || typed.whole > 100)
         return refused(kPercent);
-    return {value, {}};
+    return {typed.whole, {}};
 }
 
 FieldNumber checkAmountField(const QString& text, BlankField blank)
 {
-    if (text.trimmed().isEmpty())
+    const TypedNumber typed = read(text, false, true);
+    if (typed.isEmpty())
         return blank == BlankField::Allowed ? FieldNumber{} : refused(kBlank);
-    const std::optional<qint64> value = readWhole(text);
-    if (!value)
+    if (!typed.isNumber())
         return refused(kAmount);
-    if (*value < 0)
+    if (typed.whole < 0)
         return refused(kNegativeAmount);
-    return {value, {}};
+    return {typed.whole, {}};
 }
 
 QString checkSharePercentField(const QString& text, BlankField blank)
 {
-    if (text.trimmed().isEmpty())
+    const TypedNumber typed = read(text, true, false);
+    if (typed.isEmpty())
         return blank == BlankField::Allowed ? QString() : kBlank;
-    const std::optional<double> value = readReal(text);
-    return value && *value >= 0 && *value <= 100 ? QString() : kShare;
+    return typed.isNumber() && typed.value <= 100 ? QString() : kShare;
 }

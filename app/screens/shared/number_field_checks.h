@@ -1,6 +1,7 @@
 #pragma once
 
-// The checks of the number fields of the marketing and staff forms, without windows: the number a
+// The checks of the number fields of the marketing and staff forms, without windows: what the shared
+// reader (app/utils/typed_number.h) reads, with a range and an error worded for the field. The number a
 // field holds, or the error in Russian shown under it. Blanks around the text are ignored and digit
 // groups may be split by blanks ("1 500"); NaN, infinities, exponents and any other text are
 // refused. A form that finds an error saves nothing.
