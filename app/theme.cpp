@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include "app/widgets/touch_scrolling.h"
+
 namespace {
 
 QStringList& loadedFamilyList()
@@ -207,4 +209,6 @@ void AppTheme::apply(QApplication& app)
     app.setPalette(palette);
     app.setFont(sansFont(15, 400));
     app.setStyleSheet(baseStyleSheet());
+    // How pages respond to a finger and to the wheel, the same on every screen.
+    installTouchScrolling(app);
 }
