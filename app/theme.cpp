@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include "app/widgets/dropdown_wheel.h"
 #include "app/widgets/touch_scrolling.h"
 
 namespace {
@@ -211,4 +212,5 @@ void AppTheme::apply(QApplication& app)
     app.setStyleSheet(baseStyleSheet());
     // How pages respond to a finger and to the wheel, the same on every screen.
     installTouchScrolling(app);
+    installDropdownWheelRule(app);
 }

@@ -1,6 +1,8 @@
 // Pages follow a finger: a drag (mouse or touch) over a list, a painted list, a chip row or a
-// sheet scrolls it and taps nothing under it; a chip row takes the vertical wheel.
+// sheet scrolls it and taps nothing under it; the wheel over a closed dropdown scrolls the page
+// and leaves the value; a chip row takes the vertical wheel.
 // Input goes through the window as the system delivers it.
+#include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/chips.h"
+#include "app/widgets/dropdown.h"
 #include "app/widgets/painted_list.h"
 #include "tests/app/widgets/widget_fixture.h"
 #include "tests/support/run_task.h"
@@ -228,6 +231,33 @@ TEST_F(TouchScrolling, AChipRowTakesSidewaysDragsAndThePageTheRest)
     EXPECT_TRUE(drag(Pointer::Finger, onChips + QPoint(0, 5), QPoint(0, -250), [down] { return down->value() > 60; }));
     EXPECT_EQ(across->value(), rowPlace) << "the row stays";
     EXPECT_TRUE(picked.isEmpty());
+}
+
+TEST_F(TouchScrolling, TheWheelOverAClosedDropdownScrollsThePageAndKeepsTheValue)
+{
+    page = pageOfButtons();
+    auto* rows = static_cast<QVBoxLayout*>(page->widget()->layout());
+    QStringList picks;
+    auto* dropdown = new Dropdown({QStringLiteral("Вручную с кассы"), QStringLiteral("Сайт и Telegram")},
+                                  QStringLiteral("Вручную с кассы"), [&](const QString& pick) { picks << pick; });
+    // A combo box made outside the kit obeys the same rule.
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Без группы"), QStringLiteral("VIP")});
+    rows->insertWidget(1, dropdown);
+    rows->insertWidget(3, combo);
+    column->addWidget(page);
+    show();
+    QScrollBar* bar = page->verticalScrollBar();
+
+    wheel(centreOf(dropdown), -120);
+    EXPECT_EQ(dropdown->currentText(), QStringLiteral("Вручную с кассы"));
+    EXPECT_TRUE(picks.isEmpty());
+    EXPECT_GT(bar->value(), 0) << "the page scrolled instead";
+
+    const int scrolled = bar->value();
+    wheel(centreOf(combo), -120);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Без группы"));
+    EXPECT_GT(bar->value(), scrolled);
 }
 
 TEST_F(TouchScrolling, AChipRowScrollsByTheVerticalWheelThenHandsItToThePage)
