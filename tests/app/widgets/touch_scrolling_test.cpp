@@ -1,6 +1,6 @@
 // Pages follow a finger: a drag (mouse or touch) over a list, a painted list, a chip row or a
 // sheet scrolls it and taps nothing under it; the wheel over a closed dropdown scrolls the page
-// and leaves the value; a chip row takes the vertical wheel.
+// and leaves the value; a chip row takes the vertical wheel and keeps its selected chip in view.
 // Input goes through the window as the system delivers it.
 #include <QComboBox>
 #include <QLabel>
@@ -280,6 +280,23 @@ TEST_F(TouchScrolling, AChipRowScrollsByTheVerticalWheelThenHandsItToThePage)
     ASSERT_EQ(across->value(), across->maximum());
     wheel(centreOf(chips), -120);
     EXPECT_GT(down->value(), 0) << "at its end the row hands the wheel to the page";
+}
+
+TEST_F(TouchScrolling, TheSelectedChipIsBroughtIntoView)
+{
+    const QStringList labels = reportChips();
+    auto* chips = new ChipRow({.labels = labels, .selected = QStringLiteral("Отзывы")});
+    column->addWidget(chips);
+    column->addStretch(1);
+    show();
+    const auto inView = [chips](const QString& key) {
+        const QRect place(chips->chip(key)->mapTo(chips->viewport(), QPoint(0, 0)), chips->chip(key)->size());
+        return chips->viewport()->rect().contains(place);
+    };
+    ASSERT_GT(chips->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(inView(QStringLiteral("Отзывы")));
+    chips->setSelected(QStringLiteral("Продажи"));
+    EXPECT_TRUE(inView(QStringLiteral("Продажи")));
 }
 
 }  // namespace
