@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -26,6 +27,9 @@ QStringList& loadedFamilyList()
 // buttons) from "Tolmaro Symbols", which the build makes from Inter.
 QFont familyFont(const char* family, qreal size, int weight)
 {
+    // The fallback faces exist only in the program's font folder: a window drawn before (or
+    // without) the theme still finds them.
+    AppTheme::loadFonts();
     QFont font;
     font.setFamilies({QString::fromLatin1(family), QString::fromLatin1(AppTheme::emojiFamily),
                       QStringLiteral("Tolmaro Symbols")});
@@ -136,7 +140,7 @@ QStringList AppTheme::loadedFamilies()
 void AppTheme::loadFonts()
 {
     static bool done = false;
-    if (done)
+    if (done || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     done = true;
 
