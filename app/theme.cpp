@@ -4,11 +4,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
 #include <QtDebug>
+
+#include "app/widgets/dropdown_wheel.h"
+#include "app/widgets/touch_scrolling.h"
 
 namespace {
 
@@ -23,6 +27,9 @@ QStringList& loadedFamilyList()
 // buttons) from "Tolmaro Symbols", which the build makes from Inter.
 QFont familyFont(const char* family, qreal size, int weight)
 {
+    // The fallback faces exist only in the program's font folder: a window drawn before (or
+    // without) the theme still finds them.
+    AppTheme::loadFonts();
     QFont font;
     font.setFamilies({QString::fromLatin1(family), QString::fromLatin1(AppTheme::emojiFamily),
                       QStringLiteral("Tolmaro Symbols")});
@@ -133,7 +140,7 @@ QStringList AppTheme::loadedFamilies()
 void AppTheme::loadFonts()
 {
     static bool done = false;
-    if (done)
+    if (done || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     done = true;
 
@@ -207,4 +214,7 @@ void AppTheme::apply(QApplication& app)
     app.setPalette(palette);
     app.setFont(sansFont(15, 400));
     app.setStyleSheet(baseStyleSheet());
+    // How pages respond to a finger and to the wheel, the same on every screen.
+    installTouchScrolling(app);
+    installDropdownWheelRule(app);
 }

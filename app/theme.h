@@ -78,8 +78,9 @@ public:
     // of the application. Call once after the application object exists.
     static void apply(QApplication& app);
 
-    // Loads every font file of the program's data folder into the font database, once.
-    // A missing folder or file is logged once and the system fonts stand in.
+    // Loads every font file of the program's data folder into the font database, once (the
+    // first font the theme makes does it too). A missing folder or file is logged once and the
+    // system fonts stand in.
     static void loadFonts();
     // Folders searched for the fonts, first match wins.
     static QStringList fontFolders();

@@ -4,6 +4,7 @@
 #include "app/widgets/flow_layout.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -121,6 +122,33 @@ void ChipRow::setSelected(const QString& key)
 {
     selected_ = key;
     select(chips_, keys_, key);
+    bringSelectedIntoView();
+}
+
+bool ChipRow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll area first takes the strip's new width into its range.
+    const bool handled = QScrollArea::eventFilter(watched, event);
+    if (watched == widget() && event->type() == QEvent::Resize)
+        bringSelectedIntoView();
+    return handled;
+}
+
+void ChipRow::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    bringSelectedIntoView();
+}
+
+void ChipRow::bringSelectedIntoView()
+{
+    Chip* shown = chip(selected_);
+    if (!shown || !widget())
+        return;
+    if (QLayout* line = widget()->layout())
+        line->activate();
+    // A little of the next chip shows beside it, so the row reads as one that goes on.
+    ensureWidgetVisible(shown, 3 * shown->height() / 2, 0);
 }
 
 Chip* ChipRow::chip(const QString& key) const

@@ -49,7 +49,8 @@ struct ChipChoice {
     std::function<void(const QString& key)> onPick{};
 };
 
-// The chips on one line that scrolls sideways without a scroll bar.
+// The chips on one line that scrolls sideways without a scroll bar: by drag, by touch and by the
+// vertical wheel (see touch_scrolling.h). The selected chip is kept in view.
 class ChipRow : public QScrollArea {
     Q_OBJECT
 public:
@@ -62,7 +63,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void bringSelectedIntoView();
+
     QStringList keys_;
     QString selected_;
     QList<Chip*> chips_;

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -13,14 +14,34 @@ namespace {
 // Where the kit's arrow starts, counted from the box's right edge.
 constexpr int kArrowLeftFromRight = 30;
 
+bool isMissing(const QStringList& options, const QString& value)
+{
+    return !options.isEmpty() && !options.contains(value);
+}
+
+QString missingLabel(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("Не выбрано") : value + QStringLiteral(" — нет в списке");
+}
+
 }  // namespace
 
 Dropdown::Dropdown(const QStringList& options, const QString& value, std::function<void(const QString&)> onPick,
                    int height, QWidget* parent)
-    : QComboBox(parent)
+    : QComboBox(parent), missing_(isMissing(options, value))
 {
     addItems(options);
-    setCurrentIndex(std::max<qsizetype>(0, options.indexOf(shownValue(options, value))));
+    if (missing_) {
+        // Shown as the first entry, which the list offers but does not let anyone pick.
+        insertItem(0, missingLabel(value));
+        if (auto* items = qobject_cast<QStandardItemModel*>(model()))
+            items->item(0)->setEnabled(false);
+        setItemData(0, AppTheme::color(AppTheme::danger), Qt::ForegroundRole);
+        setCurrentIndex(0);
+    } else {
+        setCurrentIndex(static_cast<int>(options.indexOf(value)));
+    }
+    setProperty("missing", missing_);
     setFixedHeight(height);
     setFont(AppTheme::sansFont(13));
     setFocusPolicy(Qt::StrongFocus);
@@ -30,12 +51,15 @@ Dropdown::Dropdown(const QStringList& options, const QString& value, std::functi
     setStyleSheet(QStringLiteral(
         "QComboBox { background: #FFFFFF; border: 1px solid #D1CEC2; border-radius: 10px;"
         " padding: 0 10px; color: #141413; }"
+        "QComboBox[missing=\"true\"] { color: #BF4D43; }"
         "QComboBox:focus { border-color: #D97757; }"
         "QComboBox::drop-down { border: none; width: 24px; }"
         "QComboBox QAbstractItemView { background: #FFFFFF; color: #141413; selection-background-color: #F0EEE6;"
         " selection-color: #141413; border: 1px solid #E3E0D5; }"));
     connect(this, &QComboBox::activated, this, [this, onPick = std::move(onPick)](int index) {
         const QString text = itemText(index);
+        if (missing_ && index == 0)
+            return;
         if (!text.isEmpty() && onPick)
             onPick(text);
     });
@@ -45,13 +69,13 @@ QString Dropdown::shownValue(const QStringList& options, const QString& value)
 {
     if (options.contains(value))
         return value;
-    return options.isEmpty() ? QString() : options.first();
+    return options.isEmpty() ? QString() : missingLabel(value);
 }
 
 bool Dropdown::pick(const QString& text)
 {
     const int index = findText(text, Qt::MatchExactly);
-    if (index < 0)
+    if (index < 0 || (missing_ && index == 0))
         return false;
     setCurrentIndex(index);
     emit activated(index);

@@ -30,6 +30,8 @@ public:
         setObjectName(QString::fromLatin1(kToastName));
         setProperty(kStaysOnTopProperty, true);
         setAttribute(Qt::WA_NoSystemBackground);
+        // A toast only tells: taps and touches reach what lies under it (the pay button, "⋯").
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(16, 14, 16, 14);
         layout->setSpacing(10);

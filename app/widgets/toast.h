@@ -29,8 +29,9 @@ struct ToastStyle {
 // How long a toast stays.
 inline constexpr std::chrono::milliseconds kToastLifetime{2500};
 
-// Shows a short message at the bottom of the window of `context`, over everything else; a toast
-// still shown is replaced at once. It goes away by itself after kToastLifetime.
+// Shows a short message at the bottom of the window of `context`, over everything else but never
+// in the way of a tap; a toast still shown is replaced at once. It goes away by itself after
+// kToastLifetime.
 void showToast(QWidget* context, const QString& message, const ToastStyle& style = {});
 
 // The toast now shown over a window, or null.

@@ -27,7 +27,7 @@ QWidget* filterDropdown(const QStringList& options, const QString& value, const 
 {
     QStringList labels = options;
     labels[0] = allLabel;  // options start with "all"
-    auto* box = new Dropdown(labels, labels.value(options.indexOf(value)),
+    auto* box = new Dropdown(labels, labels.value(options.indexOf(value), value),
                              [options, labels, onChanged = std::move(onChanged)](const QString& label) {
                                  onChanged(options.value(labels.indexOf(label), finance::kAll));
                              },

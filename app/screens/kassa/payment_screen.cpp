@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -447,19 +448,35 @@ QWidget* PaymentScreen::buildDuePanel()
     top->addWidget(due);
     v->addLayout(top);
     auto addRow = [&](const QString& caption, qint64 amount, QRgb color, const QString& name) {
-        v->addWidget(hRule(panel));
+        auto* line = new QWidget(panel);
+        auto* lv = new QVBoxLayout(line);
+        lv->setContentsMargins(0, 0, 0, 0);
+        lv->setSpacing(8);
+        lv->addWidget(hRule(line));
         auto* row = new QHBoxLayout;
-        row->addWidget(label(caption, AppTheme::sans({.size = 14}), panel));
+        row->addWidget(label(caption, AppTheme::sans({.size = 14}), line));
         row->addStretch(1);
-        auto* value = label(sum(amount), AppTheme::sans({.size = 15, .weight = 700, .color = AppTheme::color(color)}), panel);
+        auto* value = label(sum(amount), AppTheme::sans({.size = 15, .weight = 700, .color = AppTheme::color(color)}), line);
         value->setObjectName(name);
         row->addWidget(value);
-        v->addLayout(row);
+        lv->addLayout(row);
+        v->addWidget(line);
+        return line;
     };
-    if (_model.paid() > 0 && _model.remaining() > 0)
+    const bool remaining = _model.paid() > 0 && _model.remaining() > 0;
+    if (remaining)
         addRow(QStringLiteral("Осталось внести"), _model.remaining(), AppTheme::warning, QStringLiteral("remainingAmount"));
     if (_model.change() > 0)
         addRow(QStringLiteral("Сдача"), _model.change(), AppTheme::success, QStringLiteral("changeAmount"));
+    if (!remaining && _model.change() <= 0) {
+        // The panel keeps the room of that line from the start: the tender rows below stay where
+        // they are when the first part is entered, and the next tap lands where it was aimed.
+        QWidget* room = addRow(QStringLiteral("Осталось внести"), _model.due(), AppTheme::warning, QString());
+        QSizePolicy keep = room->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        room->setSizePolicy(keep);
+        room->hide();
+    }
     return panel;
 }
 
@@ -726,6 +743,7 @@ void PaymentScreen::rebuild()
 
     auto scrolling = [](QWidget* inner) {
         auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("paymentScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setFocusPolicy(Qt::NoFocus);
@@ -765,6 +783,13 @@ void PaymentScreen::rebuild()
         outer->addWidget(scrolling(paymentColumn()));
     }
 
+    // Every key builds the page anew; it opens scrolled as far as the old one was, so that on a
+    // short window the rows stay under the finger.
+    const auto scrollOf = [](QWidget* page) {
+        return page ? page->findChild<QScrollArea*>(QStringLiteral("paymentScroll")) : nullptr;
+    };
+    const int scrolled = scrollOf(_content) ? scrollOf(_content)->verticalScrollBar()->value() : 0;
+
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (_content) {
         // The old controls may be running the action that rebuilt the page: let them finish.
@@ -775,6 +800,11 @@ void PaymentScreen::rebuild()
     _content = content;
     layout->addWidget(content, 1);
     content->show();  // at once, not from the event loop: keys may follow before it runs
+    if (QScrollArea* scroll = scrollOf(content); scroll && scrolled > 0) {
+        layout->activate();
+        content->layout()->activate();
+        scroll->verticalScrollBar()->setValue(scrolled);
+    }
 }
 
 RouteResult showPaymentScreen(QWidget* context, AppState& state, KassaController& controller, CheckId checkId,

@@ -61,21 +61,61 @@ TEST_F(BackOfficeKit, ChipGroupWrapsOntoFurtherLinesWhenNarrow)
     EXPECT_TRUE(group->chip(QStringLiteral("Бой"))->isSelected());
 }
 
-TEST_F(BackOfficeKit, DropdownShowsTheFirstOptionForAnUnknownValueAndIgnoresEmptyPicks)
+TEST_F(BackOfficeKit, DropdownShowsItsValueAndIgnoresEmptyPicks)
 {
-    EXPECT_EQ(Dropdown::shownValue({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B")), QStringLiteral("B"));
-    EXPECT_EQ(Dropdown::shownValue({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("C")), QStringLiteral("A"));
-    EXPECT_EQ(Dropdown::shownValue({}, QStringLiteral("C")), QString());
-
     QStringList picks;
-    Dropdown box({QStringLiteral("Основной склад"), QStringLiteral("Бар"), QString()}, QStringLiteral("Кухня"),
+    Dropdown box({QStringLiteral("Основной склад"), QStringLiteral("Бар"), QString()}, QStringLiteral("Бар"),
                  [&](const QString& text) { picks.append(text); });
-    EXPECT_EQ(box.currentText(), QStringLiteral("Основной склад"));
-    EXPECT_TRUE(box.pick(QStringLiteral("Бар")));
+    EXPECT_EQ(box.currentText(), QStringLiteral("Бар"));
+    EXPECT_FALSE(box.showsMissingValue());
+    EXPECT_TRUE(box.pick(QStringLiteral("Основной склад")));
     EXPECT_TRUE(box.pick(QString()));
     EXPECT_FALSE(box.pick(QStringLiteral("Кухня")));
-    EXPECT_EQ(picks, QStringList{QStringLiteral("Бар")});
+    EXPECT_EQ(picks, QStringList{QStringLiteral("Основной склад")});
     EXPECT_EQ(box.height(), 42);
+}
+
+// A kept value that is no longer offered (a deleted category, a supplier renamed elsewhere) is
+// what the box shows, marked, never another option that the form would not save.
+TEST_F(BackOfficeKit, DropdownShowsAKeptValueMissingFromItsOptionsMarked)
+{
+    const QStringList options{QStringLiteral("Напитки"), QStringLiteral("Выпечка")};
+    struct Case {
+        QStringList options;
+        QString value;
+        QString shown;
+    };
+    const Case cases[] = {
+        {options, QStringLiteral("Выпечка"), QStringLiteral("Выпечка")},
+        {options, QStringLiteral("Салаты"), QStringLiteral("Салаты — нет в списке")},
+        {options, QString(), QStringLiteral("Не выбрано")},
+        {{}, QStringLiteral("Салаты"), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Dropdown::shownValue(c.options, c.value), c.shown) << c.value.toStdString();
+        Dropdown box(c.options, c.value, {});
+        EXPECT_EQ(box.currentText(), c.shown) << c.value.toStdString();
+    }
+
+    QStringList picks;
+    auto* box = new Dropdown(options, QStringLiteral("Салаты"), [&](const QString& text) { picks.append(text); },
+                             42, window.get());
+    box->show();
+    EXPECT_TRUE(box->showsMissingValue());
+    // In the danger colour, so that it reads as a problem to fix.
+    const QImage picture = box->grab().toImage();
+    bool danger = false;
+    for (int x = 0; x < picture.width() && !danger; ++x)
+        for (int y = 0; y < picture.height() && !danger; ++y)
+            danger = picture.pixelColor(x, y).rgb() == AppTheme::color(AppTheme::danger).rgb();
+    EXPECT_TRUE(danger);
+    // The marked entry cannot be picked back; a real option can.
+    EXPECT_FALSE(box->pick(QStringLiteral("Салаты — нет в списке")));
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_TRUE(picks.isEmpty());
+    EXPECT_TRUE(box->pick(QStringLiteral("Напитки")));
+    EXPECT_EQ(picks, QStringList{QStringLiteral("Напитки")});
 }
 
 TEST_F(BackOfficeKit, ToggleReportsTheNegatedValueAndTheOwnerSetsIt)
@@ -181,7 +221,7 @@ TEST_F(BackOfficeKit, ScreenshotOfTheKit)
                                      .selected = QStringLiteral("Бой")},
                                     wrappingChipLook()));
     column->addWidget(formFieldCaption(QStringLiteral("Склад")));
-    column->addWidget(new Dropdown({QStringLiteral("Основной склад"), QStringLiteral("Бар")}, {}, {}));
+    column->addWidget(new Dropdown({QStringLiteral("Основной склад"), QStringLiteral("Бар")}, QStringLiteral("Основной склад"), {}));
     auto* card = new ListCard;
     for (const QString& name : {QStringLiteral("Кофе"), QStringLiteral("Чай")}) {
         auto* row = new QWidget;

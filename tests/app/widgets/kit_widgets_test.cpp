@@ -2,14 +2,14 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QGlyphRun>
 #include <QSignalSpy>
-#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/widgets/local_image_io.h"
 #include "app/widgets/ui.h"
@@ -32,20 +32,82 @@ TEST_F(KitWidgets, FontsOfTheThemeLoadFromTheDataFolder)
     EXPECT_TRUE(serif.inFontUcs4(U'Ў'));
 }
 
-// The add buttons read "＋ …": the full-width plus comes from a face that has it, not as the
-// missing-glyph box of the text face, at every weight the buttons use.
-TEST_F(KitWidgets, TheFullWidthPlusOfTheAddButtonsHasAGlyph)
+// A sign drawn alone in black on white.
+QImage drawnSign(const QString& sign, const QFont& font)
 {
-    for (int weight : {400, 600, 700}) {
-        QTextLayout layout(QStringLiteral("＋ Новый"), AppTheme::sansFont(14, weight));
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        const QList<QGlyphRun> sign = layout.glyphRuns(0, 1);
-        ASSERT_EQ(sign.size(), 1) << weight;
-        EXPECT_EQ(sign[0].rawFont().familyName(), QStringLiteral("Tolmaro Symbols")) << weight;
-        EXPECT_TRUE(sign[0].rawFont().supportsCharacter(QChar(0xFF0B))) << weight;
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(12, 32), sign);
+    return image;
+}
+
+// The ink of a picture within `area` (dark ink, or white ink on a coloured button), as a mask cut
+// to the ink's bounds: black where inked.
+QImage inkShape(const QImage& picture, const QRect& area, bool whiteInk)
+{
+    const auto inked = [&](int x, int y) {
+        const int grey = qGray(picture.pixel(x, y));
+        return whiteInk ? grey > 200 : grey < 128;
+    };
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (inked(x, y))
+                bounds |= QRect(x, y, 1, 1);
+    QImage shape(bounds.size(), QImage::Format_Grayscale8);
+    shape.fill(255);
+    for (int y = 0; y < bounds.height(); ++y)
+        for (int x = 0; x < bounds.width(); ++x)
+            if (inked(bounds.x() + x, bounds.y() + y))
+                shape.setPixel(x, y, 0);
+    return shape;
+}
+
+// Two ink shapes are the same sign: as large (to a pixel) and inked in the same places.
+bool sameSign(const QImage& drawn, const QImage& plus)
+{
+    if (plus.isNull() || drawn.isNull() || qAbs(drawn.width() - plus.width()) > 1 || qAbs(drawn.height() - plus.height()) > 1)
+        return false;
+    int inked = 0;
+    int differing = 0;
+    for (int y = 0; y < plus.height(); ++y)
+        for (int x = 0; x < plus.width(); ++x) {
+            const bool plusInk = qGray(plus.pixel(x, y)) == 0;
+            inked += plusInk;
+            differing += plusInk != (x < drawn.width() && y < drawn.height() && qGray(drawn.pixel(x, y)) == 0);
+        }
+    return differing <= std::max(2, inked / 5);
+}
+
+// The add buttons read "＋ …". Inter has no full-width plus; what is drawn for it must be Inter's
+// own plus sign, not the missing-glyph box, at every weight the buttons use, also in a window
+// drawn without the theme applied first (as the screens' pictures are).
+TEST(PlusSign, TheFullWidthPlusIsDrawnAsInterPlusAtEveryWeight)
+{
+    for (int weight : {400, 500, 600, 700, 800}) {
+        for (qreal size : {13.0, 15.0}) {
+            const QFont font = AppTheme::sansFont(size, weight);
+            const QImage full = drawnSign(QStringLiteral("＋"), font);
+            const QImage plus = drawnSign(QStringLiteral("+"), font);
+            EXPECT_TRUE(sameSign(inkShape(full, full.rect(), false), inkShape(plus, plus.rect(), false)))
+                << "weight " << weight << ", size " << size;
+        }
     }
+    // The kit's buttons, each at its own weight: white on the fill, ink on white.
+    const auto picture = [](QWidget* button) {
+        button->resize(64, 48);
+        return button->grab().toImage();
+    };
+    const QRect inside(12, 8, 40, 32);
+    PrimaryButton primaryFull(QStringLiteral("＋"), [] {});
+    PrimaryButton primaryPlain(QStringLiteral("+"), [] {});
+    EXPECT_TRUE(sameSign(inkShape(picture(&primaryFull), inside, true), inkShape(picture(&primaryPlain), inside, true)));
+    SecondaryButton secondaryFull(QStringLiteral("＋"), [] {});
+    SecondaryButton secondaryPlain(QStringLiteral("+"), [] {});
+    EXPECT_TRUE(sameSign(inkShape(picture(&secondaryFull), inside, false), inkShape(picture(&secondaryPlain), inside, false)));
 }
 
 TEST_F(KitWidgets, PrimaryButtonWithoutActionIsDimmedAndDoesNothing)

@@ -1,6 +1,8 @@
 // Toasts: one at a time, a fixed lifetime, above every sheet.
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/modal_route.h"
@@ -120,6 +122,34 @@ TEST_F(Toasts, TonesCarryTheirColourPairs)
         EXPECT_EQ(c.style.color, QColor::fromRgba(c.color));
         EXPECT_EQ(c.style.bg, QColor::fromRgba(c.bg));
     }
+}
+
+// A tap or a touch on the pay button under a toast reaches the button, as the window delivers it.
+TEST_F(Toasts, ATapUnderAToastReachesTheButtonThere)
+{
+    ManualToastClock clock;
+    window->resize(600, 500);
+    auto* column = new QVBoxLayout(window.get());
+    column->addStretch(1);
+    int paid = 0;
+    auto* pay = new PrimaryButton(QStringLiteral("Оплатить 45 000 сум"), [&] { ++paid; });
+    pay->setFullWidth(true);
+    column->addWidget(pay);
+    QApplication::processEvents();
+    showToast(window.get(), QStringLiteral("Акции сохранены"));
+    QWidget* toast = currentToast(window.get());
+    ASSERT_NE(toast, nullptr);
+    const QPoint spot = pay->mapTo(window.get(), pay->rect().center());
+    ASSERT_TRUE(toast->geometry().contains(spot)) << "the toast lies over the button";
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, spot);
+    EXPECT_EQ(paid, 1);
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(window.get(), finger).press(0, spot);
+    QTest::touchEvent(window.get(), finger).release(0, spot);
+    QApplication::processEvents();
+    EXPECT_EQ(paid, 2);
+    EXPECT_EQ(currentToast(window.get()), toast) << "the toast stays while taps pass through it";
 }
 
 TEST_F(Toasts, MessageIsPlainText)

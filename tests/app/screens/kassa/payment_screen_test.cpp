@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -298,6 +300,41 @@ TEST_F(PaymentScreenTest, PrintingSwitchedOnWithoutAPrinterOpensThePicker)
     ASSERT_NE(qobject_cast<ReceiptView*>(navigator->top()), nullptr);
     ASSERT_TRUE(testsupport::waitUntil([this] { return topRoute() != nullptr; }, 3000));
     EXPECT_TRUE(texts(topRoute()).contains("Принтер чеков"));
+}
+
+// The tender rows stay under the finger while the amounts change: the first part entered brings
+// "Осталось внести" without moving them, and a short window scrolled down to them stays scrolled.
+TEST_F(PaymentScreenTest, TheTenderRowsKeepTheirPlaceWhileTheAmountsChange)
+{
+    bindVenue();
+    KassaController& kassa = openRegister(QSize(600, 1200));
+    kassa.addProduct(byName("Плов"));
+    for (const QSize size : {QSize(600, 1200), QSize(600, 640)}) {
+        SCOPED_TRACE(size.height());
+        window->resize(size);
+        testsupport::drainEvents();
+        PaymentScreen* page = openPayment(kassa);
+        ASSERT_NE(page, nullptr);
+        const auto scroll = [page] { return page->findChild<QScrollArea*>("paymentScroll"); };
+        ASSERT_NE(scroll(), nullptr);
+        scroll()->verticalScrollBar()->setValue(scroll()->verticalScrollBar()->maximum());
+        testsupport::drainEvents();
+        const auto cardRowY = [&] {
+            QAbstractButton* card = button(page, "Карточкой");
+            return card ? card->mapTo(window.get(), QPoint(0, 0)).y() : -1;
+        };
+        const int before = cardRowY();
+        ASSERT_GE(before, 0);
+
+        QTest::keyClicks(page, "20000");
+        testsupport::drainEvents();
+        EXPECT_EQ(cardRowY(), before) << "while the amount is typed";
+        ASSERT_TRUE(tap(page, "Наличными"));
+        EXPECT_EQ(labelText(page, "remainingAmount"), sum(25000));
+        EXPECT_EQ(cardRowY(), before) << "when the first part is entered";
+        ASSERT_TRUE(tap(page, "Отменить"));
+        testsupport::drainEvents();
+    }
 }
 
 TEST_F(PaymentScreenTest, TheNarrowLayoutHasItsKeypadInTheColumn)

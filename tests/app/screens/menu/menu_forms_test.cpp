@@ -131,6 +131,39 @@ TEST_F(MenuForms, ATechCardKeepsADeletedIngredientByItsId)
     EXPECT_EQ(product(5).value("cost").toLongLong(), 3000);
 }
 
+// A product whose category was deleted shows that it has none in the list, and saving keeps what
+// the box shows; picking a category then saves that one.
+TEST_F(MenuForms, AProductWhoseCategoryWasDeletedShowsItAndSavesWhatItShows)
+{
+    state->addCategory(category(1, "Напитки"));
+    state->addCategory(category(2, "Выпечка"));
+    Product p;
+    p.id = 3;
+    p.name = "Самса";
+    p.categoryId = 7;  // deleted meanwhile
+    p.price = 6000;
+    state->addProduct(p);
+    openMenu();
+    showProductForm(menu, *state, 3);
+    testsupport::drainEvents();
+    Dropdown* box = nullptr;
+    for (Dropdown* d : sheet()->findChildren<Dropdown*>())
+        if (d->accessibleName() == "Категория")
+            box = d;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "Без категории — нет в списке");
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(product(3).value("categoryId").toLongLong(), 7) << "nothing but what was shown is saved";
+
+    showProductForm(menu, *state, 3);
+    testsupport::drainEvents();
+    ASSERT_TRUE(pick("Категория", "Выпечка"));
+    ASSERT_TRUE(tap("Сохранить"));
+    settle();
+    EXPECT_EQ(product(3).value("categoryId").toLongLong(), 2);
+}
+
 TEST_F(MenuForms, AnIngredientEditWritesOnlyItsFieldsAndReadsGroupedNumbers)
 {
     state->addIngredient(ingredient(1, "Рис", "кг", 1000, 10));

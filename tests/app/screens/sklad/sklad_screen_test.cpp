@@ -108,6 +108,40 @@ TEST_F(SkladFixture, SupplyPaidFromAnAccountThatIsGoneIsRefused)
     EXPECT_EQ(venueDoc("suppliers/1").value("debt").toLongLong(), 5000);
 }
 
+// A supplier renamed elsewhere while the supply form is open: the form shows the supplier it
+// books to, marked as no longer in the list, never another supplier of the list.
+TEST_F(SkladFixture, ASupplyWhoseSupplierWasRenamedShowsTheOneItBooksTo)
+{
+    const QString suppliers = "cafes/" + kVenue + "/suppliers/";
+    const auto supplier = [&](const QString& name) {
+        put(suppliers + "2", {{"id", 2}, {"name", name}, {"phone", ""}, {"suppliesCount", 0}, {"suppliesSum", 0}, {"debt", 0}});
+        settle();
+    };
+    const auto shownSupplier = [](QWidget* form) {
+        for (Dropdown* box : form->findChildren<Dropdown*>("supplySupplier"))
+            if (box->isVisible())
+                return box;
+        return static_cast<Dropdown*>(nullptr);
+    };
+    supplier(QStringLiteral("Бахор"));
+    showSupplyForm(page, *state);
+    ModalRoute* form = sheet();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(shownSupplier(form)->pick(QStringLiteral("Бахор")));
+    testsupport::drainEvents();
+    supplier(QStringLiteral("Бахор Фрукт"));
+    type(form, "qty_0", "1");
+    type(form, "price_0", "1000");
+    ASSERT_TRUE(tap(form, QStringLiteral("Добавить платёж")));  // the form draws itself anew
+    EXPECT_EQ(shownSupplier(form)->currentText(), QStringLiteral("Бахор — нет в списке"));
+
+    ASSERT_TRUE(tap(form, QStringLiteral("Сохранить")));
+    settle();
+    EXPECT_EQ(venueDoc("supplies/1").value("supplier").toString(), QStringLiteral("Бахор Фрукт"));
+    EXPECT_EQ(venueDoc("suppliers/2").value("debt").toLongLong(), 1000);
+    EXPECT_EQ(venueDoc("suppliers/1").value("debt").toLongLong(), 5000) << "the first supplier of the list is untouched";
+}
+
 TEST_F(SkladFixture, SupplierEditWritesOnlyNameAndPhoneOverACurrentDebt)
 {
     ASSERT_TRUE(tap(page, QStringLiteral("Поставщики")));
