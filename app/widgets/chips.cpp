@@ -2,6 +2,7 @@
 
 #include "app/theme.h"
 #include "app/widgets/flow_layout.h"
+#include "app/widgets/keep_in_view.h"
 
 #include <QFontMetricsF>
 #include <QEvent>
@@ -142,13 +143,7 @@ void ChipRow::resizeEvent(QResizeEvent* event)
 
 void ChipRow::bringSelectedIntoView()
 {
-    Chip* shown = chip(selected_);
-    if (!shown || !widget())
-        return;
-    if (QLayout* line = widget()->layout())
-        line->activate();
-    // A little of the next chip shows beside it, so the row reads as one that goes on.
-    ensureWidgetVisible(shown, 3 * shown->height() / 2, 0);
+    scrollToShow(this, chip(selected_));
 }
 
 Chip* ChipRow::chip(const QString& key) const

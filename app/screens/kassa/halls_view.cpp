@@ -76,7 +76,7 @@ QWidget* HallsView::hallRow(qint64 shownHall)
                                {.show = [this](qint64 id) { _view.setHallId(id); },
                                 .edit = [this](const Hall& hall) { openHallEditDialog(hall); },
                                 .add = [this] { openHallAddDialog(); }});
-    QScrollArea* scroll = plainScroll(chips, Qt::Horizontal);
+    QScrollArea* scroll = hallChipScroll(chips);
     layout->addWidget(scroll, 1);
     HoverBox* takeaway = textBox(QStringLiteral("🥡 Навынос (без стола)"), AppTheme::sans({.size = 13.5, .weight = 600}),
                                  {.fill = AppTheme::color(AppTheme::white), .hoverFill = AppTheme::color(AppTheme::tile),

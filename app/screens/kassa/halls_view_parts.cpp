@@ -3,6 +3,7 @@
 #include "app/screens/kassa/halls_grid.h"
 #include "app/register/halls_texts.h"
 #include "app/screens/kassa/kassa_desktop_controls.h"
+#include "app/widgets/keep_in_view.h"
 #include "app/widgets/ui.h"
 
 #include <QHBoxLayout>
@@ -37,6 +38,15 @@ QScrollArea* plainScroll(QWidget* inner, Qt::Orientation orientation)
     return scroll;
 }
 
+QScrollArea* hallChipScroll(QWidget* chips)
+{
+    QScrollArea* scroll = plainScroll(chips, Qt::Horizontal);
+    for (QWidget* chip : chips->findChildren<QWidget*>(QStringLiteral("hallChip"), Qt::FindDirectChildrenOnly))
+        if (chip->property("shownHall").toBool())
+            keepInView(scroll, chip);
+    return scroll;
+}
+
 QWidget* hallChips(const QList<Hall>& halls, qint64 shownHall, const HallChipActions& actions)
 {
     auto* chips = new QWidget;
@@ -47,6 +57,7 @@ QWidget* hallChips(const QList<Hall>& halls, qint64 shownHall, const HallChipAct
         const qint64 id = hall.id;
         HoverBox* chip = chipButton(hall.name, id == shownHall, [show = actions.show, id] { show(id); }, chips);
         chip->setObjectName(QStringLiteral("hallChip"));
+        chip->setProperty("shownHall", id == shownHall);
         chip->setLongPressEnabled(true);
         QObject::connect(chip, &HoverBox::secondaryTapped, chip, [edit = actions.edit, hall] { edit(hall); });
         chipRow->addWidget(chip);

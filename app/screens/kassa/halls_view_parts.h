@@ -27,6 +27,9 @@ struct HallChipActions {
 // The chips of the halls (the shown one selected) and "＋ зал", left-aligned in one widget.
 QWidget* hallChips(const QList<Hall>& halls, qint64 shownHall, const HallChipActions& actions);
 
+// The hall chips in a sideways plainScroll() that keeps the shown hall's chip in view.
+QScrollArea* hallChipScroll(QWidget* chips);
+
 // `grid` named "tableGrid" with `cards` and the "＋ стол" card after them, at the top of a
 // vertical plainScroll().
 QWidget* tableGridPage(HallsGrid* grid, const QList<QWidget*>& cards, std::function<void()> onAdd);

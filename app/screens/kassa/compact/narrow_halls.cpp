@@ -134,7 +134,7 @@ QWidget* NarrowHallsView::hallRow(qint64 shownHall)
                                 .add = [this] { _flow.openHallAdd(); }});
     chips->setObjectName(QStringLiteral("hallRow"));
     chips->layout()->setContentsMargins(0, 6, 0, 6);
-    QScrollArea* scroll = plainScroll(chips, Qt::Horizontal);
+    QScrollArea* scroll = hallChipScroll(chips);
     scroll->setFixedHeight(48);
     return scroll;
 }

@@ -3,6 +3,8 @@
 #include "app/utils/format.h"
 #include "tests/app/screens/kassa/register_screen_fixture.h"
 
+#include <QScrollArea>
+
 namespace {
 
 TEST(HallsFigures, ParseRateKeepsOnlyAsciiDigits)
@@ -219,6 +221,32 @@ TEST_F(HallsView_, DeletingHallsSelectsTheFirstRemainingAndTheLastBringsTheEmpty
     ASSERT_EQ(state->halls.size(), 1);
     EXPECT_EQ(state->halls[0].name, QStringLiteral("Терраса"));
     EXPECT_EQ(desk->view().hallId(), state->halls[0].id);
+}
+
+// The row of hall chips is built anew when a hall is picked, which starts it at its left end: the
+// picked hall's chip stays in view all the same.
+TEST_F(HallsView_, ThePickedHallsChipStaysInViewWhenTheRowIsBuiltAnew)
+{
+    for (qint64 id = 3; id <= 14; ++id)
+        state->halls.append(Hall{id, QStringLiteral("Летняя веранда %1").arg(id)});
+    openRegister();
+    KassaDesktop* desk = unlock();
+    desk->view().setHallMode(true);
+    for (const qint64 picked : {qint64(14), qint64(8), qint64(1)}) {
+        desk->view().setHallId(picked);
+        settle();
+        QWidget* chip = nullptr;
+        for (QWidget* candidate : desk->findChildren<QWidget*>(QStringLiteral("hallChip")))
+            if (candidate->isVisible() && candidate->property("shownHall").toBool())
+                chip = candidate;
+        ASSERT_NE(chip, nullptr) << picked;
+        auto* scroll = qobject_cast<QScrollArea*>(chip->parentWidget()->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_GT(scroll->widget()->width(), scroll->viewport()->width()) << "the row must be wider than its view";
+        const QRect inView(chip->mapTo(scroll->viewport(), QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(inView.left() >= 0 && inView.right() < scroll->viewport()->width())
+            << picked << ": chip at " << inView.x() << ".." << inView.right() << ", view " << scroll->viewport()->width();
+    }
 }
 
 TEST_F(HallsView_, ScreenshotOfTheHalls)
