@@ -15,6 +15,7 @@
 #include "app/widgets/page_title_bar.h"
 #include "app/widgets/pill_toggle.h"
 #include "app/widgets/redrawing_content.h"
+#include "app/widgets/tap_row.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
@@ -83,6 +84,17 @@ QWidget* padded(QLayout* content, int vertical = 11)
     auto* row = new QWidget;
     content->setContentsMargins(14, vertical, 14, vertical);
     row->setLayout(content);
+    return row;
+}
+
+// A tappable row of the list card with the card's inner padding; the card draws its box.
+QWidget* tapRow(QHBoxLayout* content, int vertical, const QString& name, std::function<void()> onTap)
+{
+    auto* row = new TapRow(std::move(onTap));
+    row->setAccessibleName(name);
+    row->row()->setContentsMargins(14, vertical, 14, vertical);
+    row->row()->setSpacing(content->spacing());
+    row->row()->addLayout(content, 1);
     return row;
 }
 
@@ -328,12 +340,7 @@ QWidget* MenuScreen::techRow(const Product& product)
     markupLabel->setAlignment(Qt::AlignRight);
     top->addWidget(column({prices, markupLabel}));
     top->addWidget(label(QStringLiteral("⋯"), 16, 600, AppTheme::faint));
-    auto* topCard = new AppCard(padded(top, 10), QMargins(0, 0, 0, 0));
-    topCard->setStyleSheet(QString());
-    topCard->setBorderColor(Qt::transparent);
-    topCard->setAccessibleName(product.name);
-    topCard->setOnTap([this, id] { openProductActions(id); });
-    rowLayout->addWidget(topCard);
+    rowLayout->addWidget(tapRow(top, 10, product.name, [this, id] { openProductActions(id); }));
 
     const bool expanded = _expanded == id;
     auto* link = new TextButton(expanded ? QStringLiteral("Скрыть состав ⌄") : QStringLiteral("Состав ⌃"),
@@ -391,11 +398,7 @@ QWidget* MenuScreen::ingredientRow(const Ingredient& ing)
     value->setAlignment(Qt::AlignRight);
     l->addWidget(column({stock, value}));
     l->addWidget(label(QStringLiteral("›"), 18, 400, AppTheme::faint));
-    auto* card = new AppCard(padded(l), QMargins(0, 0, 0, 0));
-    card->setBorderColor(Qt::transparent);
-    card->setAccessibleName(ing.name);
-    card->setOnTap([this, id] { openIngredientActions(id); });
-    return card;
+    return tapRow(l, 11, ing.name, [this, id] { openIngredientActions(id); });
 }
 
 QWidget* MenuScreen::categoryRow(const Category& c)
@@ -638,17 +641,13 @@ void MenuScreen::pickCategoryFilter()
         row->addWidget(label(name, 14, current ? 700 : 400, AppTheme::ink), 1);
         if (current)
             row->addWidget(label(QStringLiteral("✓"), 14, 700, AppTheme::accentText));
-        auto* tap = new AppCard(padded(row), QMargins(0, 0, 0, 0));
-        tap->setBorderColor(Qt::transparent);
-        tap->setAccessibleName(name);
-        tap->setOnTap([self, content, id] {
+        card->addRow(tapRow(row, 11, name, [self, content, id] {
             ModalRoute::closeFrom(content);
             if (!self)
                 return;
             self->_categoryFilter = id;
             self->refresh();
-        });
-        card->addRow(tap);
+        }));
     };
     addChoice(QStringLiteral("Все категории"), std::nullopt);
     for (const Category& c : _app.categories)

@@ -117,6 +117,37 @@ TEST_F(MenuScreenTest, TabsListTheMenu)
     screenshot("notifications");
 }
 
+// The rows of the tech-card and ingredient lists lie flat in their list card: down the empty
+// middle of a row nothing but the card's white shows (no box, border or shadow of a row's own).
+TEST_F(MenuScreenTest, ListRowsDrawNoBoxOfTheirOwn)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 1.5));
+    state->addIngredient(ingredient(2, "Яйцо", "шт", 1500, 30));
+    Product plov;
+    plov.id = 1, plov.name = "Плов", plov.type = "dish", plov.categoryId = 1, plov.price = 9000, plov.cost = 3000;
+    plov.recipe = QList<RecipeItem>{{1, 150, 100}};
+    state->addProduct(plov);
+    openMenu();
+    for (const QString tab : {"tech", "ing"}) {
+        SCOPED_TRACE(tab.toStdString());
+        menu->selectTab(tab);
+        testsupport::drainEvents();
+        ListCard* card = nullptr;
+        for (ListCard* c : menu->findChildren<ListCard*>())
+            if (c->isVisible())
+                card = c;
+        ASSERT_NE(card, nullptr);
+        ASSERT_GE(card->rowCount(), 1);
+        const QImage shown = window->grab().toImage();
+        QWidget* row = card->row(0);
+        int marked = 0;
+        for (int y = 1; y < row->height() - 1; ++y)
+            marked += shown.pixelColor(row->mapTo(window.get(), QPoint(row->width() / 2, y))) != QColor(Qt::white);
+        EXPECT_EQ(marked, 0);
+    }
+}
+
 TEST_F(MenuScreenTest, RowActionsDuplicateAndDelete)
 {
     state->addCategory(category(1, "Напитки"));
