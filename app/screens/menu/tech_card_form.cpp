@@ -37,6 +37,36 @@ struct TechValues {
     QList<QPointer<AppLabel>> rowCosts;
 };
 
+// The cover block under its caption, which names the sheet's fixed emoji. The plate is white
+// and grey: at caption size on the white sheet it is a speck, so it sits on a tinted tile at a
+// size that shows it.
+QWidget* withCoverCaption(QWidget* picker)
+{
+    auto* captionRow = new QWidget;
+    auto* line = new QHBoxLayout(captionRow);
+    line->setContentsMargins(0, 0, 0, 5);
+    line->setSpacing(6);
+    QWidget* caption = formFieldCaption(QStringLiteral("Обложка — фото или эмодзи"));
+    caption->layout()->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(caption, 0, Qt::AlignVCenter);
+    auto* plate = new AppLabel(kPlate, TextStyle{AppTheme::emojiFont(18), AppTheme::color(AppTheme::ink)});
+    plate->setObjectName(QStringLiteral("coverEmoji"));
+    plate->setAlignment(Qt::AlignCenter);
+    plate->setFixedSize(28, 28);
+    plate->setStyleSheet(QStringLiteral("background: #F0EEE6; border-radius: 8px;"));
+    line->addWidget(plate);
+    line->addStretch(1);
+
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(captionRow);
+    column->addWidget(picker);
+    picker->setAccessibleName(QStringLiteral("Обложка — фото или эмодзи ") + kPlate);
+    return box;
+}
+
 AppLabel* text(const QString& s, qreal size, int weight, QRgb color)
 {
     auto* l = new AppLabel(s, AppTheme::sans({.size = size, .weight = weight, .color = AppTheme::color(color)}));
@@ -233,19 +263,18 @@ void buildTechSheet(QVBoxLayout* col, QPointer<QWidget> screen, AppState& app, c
                                  v->workshop = w;
                                  redraw(v);
                              })));
-    col->addWidget(captioned(QStringLiteral("Обложка — фото или эмодзи 🍽️"),
-                             photoPicker(
-                                 v->imagePath, kPlate,
-                                 [v, &app] {
-                                     pickImage(v->sheet, app, [v](const QString& address) {
-                                         v->imagePath = address;
-                                         redraw(v);
-                                     });
-                                 },
-                                 [v] {
-                                     v->imagePath.clear();
-                                     redraw(v);
-                                 })));
+    col->addWidget(withCoverCaption(photoPicker(
+        v->imagePath, kPlate,
+        [v, &app] {
+            pickImage(v->sheet, app, [v](const QString& address) {
+                v->imagePath = address;
+                redraw(v);
+            });
+        },
+        [v] {
+            v->imagePath.clear();
+            redraw(v);
+        })));
     v->summary = text(summaryText(*v, app), 13, 400, AppTheme::ink);
     v->summary->setObjectName(QStringLiteral("summary"));
     v->summary->setTextFormat(Qt::RichText);

@@ -93,6 +93,39 @@ TEST_F(MenuForms, BuildsATechCardOfTwoIngredients)
     EXPECT_DOUBLE_EQ(recipe[1].toMap().value("netto").toDouble(), 2);  // empty netto = brutto
 }
 
+// The plate named by the tech card's cover caption is drawn big enough to see: taller than the
+// caption's capitals, not a speck at caption size.
+TEST_F(MenuForms, TheCoverCaptionOfATechCardShowsItsPlate)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 10));
+    openMenu();
+    menu->selectTab("tech");
+    ASSERT_TRUE(tap("＋"));
+    ASSERT_TRUE(sheet());
+    testsupport::drainEvents();
+    QLabel* caption = nullptr;
+    for (QLabel* l : sheet()->findChildren<QLabel*>("caption"))
+        if (l->text().startsWith("ОБЛОЖКА") && l->isVisible())
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    const QImage shown = window->grab().toImage();
+    const QPoint origin = caption->mapTo(window.get(), QPoint(0, 0));
+    const QColor paper = shown.pixelColor(origin - QPoint(2, 0));
+    // The caption line just right of its words.
+    const int words = QFontMetrics(caption->font()).horizontalAdvance("ОБЛОЖКА — ФОТО ИЛИ ЭМОДЗИ");
+    int top = INT_MAX, bottom = -1;
+    for (int y = origin.y() - 8; y < origin.y() + caption->height() + 4; ++y)
+        for (int x = origin.x() + words + 2; x < origin.x() + words + 60; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GE(bottom - top + 1, 12) << "drawn from " << top << " to " << bottom;
+}
+
 TEST_F(MenuForms, ATechCardKeepsADeletedIngredientByItsId)
 {
     state->addCategory(category(1, "Основные блюда"));
