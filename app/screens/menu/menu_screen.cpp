@@ -517,7 +517,7 @@ static void showActionSheet(QWidget* screen, const QString& title,
         auto* button = new SecondaryButton(text);
         button->setFullWidth(true);
         if (danger)
-            button->setStyleSheet(QStringLiteral("color: #BF4D43;"));
+            button->setTextColor(AppTheme::color(AppTheme::danger));
         button->setOnTap([content, run] {
             ModalRoute::closeFrom(content);
             run();

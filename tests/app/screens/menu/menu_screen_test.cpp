@@ -6,6 +6,7 @@
 #include "app/screens/menu/menu_product_list.h"
 #include "app/utils/format.h"
 #include "app/widgets/list_card.h"
+#include "app/widgets/modal_route.h"
 #include "tests/app/screens/menu/menu_fixture.h"
 
 #include <QListView>
@@ -145,6 +146,47 @@ TEST_F(MenuScreenTest, ListRowsDrawNoBoxOfTheirOwn)
         for (int y = 1; y < row->height() - 1; ++y)
             marked += shown.pixelColor(row->mapTo(window.get(), QPoint(row->width() / 2, y))) != QColor(Qt::white);
         EXPECT_EQ(marked, 0);
+    }
+}
+
+// "Удалить" of the row action sheets of a product and of an ingredient is written in the
+// danger colour, the other actions in ink.
+TEST_F(MenuScreenTest, TheDeleteActionIsInTheDangerColour)
+{
+    state->addCategory(category(1, "Напитки"));
+    Product tea;
+    tea.id = 4, tea.name = "Чай", tea.categoryId = 1;
+    state->addProduct(tea);
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 1.5));
+    openMenu();
+    const auto dangerPixels = [this](const QString& action) {
+        testsupport::drainEvents();
+        for (QAbstractButton* b : sheet()->findChildren<QAbstractButton*>())
+            if (b->text() == action && b->isVisible()) {
+                const QImage face = b->grab().toImage();
+                const QColor danger = AppTheme::color(AppTheme::danger);
+                int count = 0;
+                for (int y = 0; y < face.height(); ++y)
+                    for (int x = 0; x < face.width(); ++x) {
+                        const QColor c = face.pixelColor(x, y);
+                        count += std::abs(c.red() - danger.red()) + std::abs(c.green() - danger.green()) +
+                                     std::abs(c.blue() - danger.blue()) < 40;
+                    }
+                return count;
+            }
+        return -1;
+    };
+    for (const bool ofProduct : {true, false}) {
+        SCOPED_TRACE(ofProduct ? "product" : "ingredient");
+        if (ofProduct)
+            menu->openProductActions(4);
+        else
+            menu->openIngredientActions(1);
+        ASSERT_TRUE(sheet());
+        EXPECT_GT(dangerPixels("Удалить"), 20);
+        EXPECT_EQ(dangerPixels("Редактировать"), 0);
+        ModalRoute::closeFrom(sheet()->findChildren<QAbstractButton*>().last());
+        testsupport::drainEvents();
     }
 }
 
