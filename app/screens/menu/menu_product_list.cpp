@@ -82,7 +82,7 @@ void MenuProductDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(AppTheme::color(AppTheme::muted));
     painter->drawText(QRect(right - priceWidth - costWidth, mid - 20, costWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
                       costText);
-    const QString markupText = QStringLiteral("+") + QString::number(p.markup()) + QStringLiteral("%");
+    const QString markupText = menu::markupLabel(p.markup());
     painter->setFont(AppTheme::sansFont(11.5, 500));
     painter->setPen(AppTheme::color(AppTheme::faint));
     painter->drawText(QRect(right - 120, mid, 120, 18), Qt::AlignRight | Qt::AlignVCenter, markupText);

@@ -335,7 +335,7 @@ QWidget* MenuScreen::techRow(const Product& product)
     const qint64 markup = product.markup();
     auto* prices = label(groupNum(product.cost) + QStringLiteral(" → ") + groupNum(product.price), 13, 700, AppTheme::ink);
     prices->setAlignment(Qt::AlignRight);
-    auto* markupLabel = label(QStringLiteral("+") + QString::number(markup) + QStringLiteral("%"), 11.5,
+    auto* markupLabel = label(menu::markupLabel(markup), 11.5,
                               markup < 100 ? 700 : 500, markup < 100 ? AppTheme::warning : AppTheme::faint);
     markupLabel->setAlignment(Qt::AlignRight);
     top->addWidget(column({prices, markupLabel}));
