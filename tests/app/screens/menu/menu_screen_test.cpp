@@ -7,6 +7,8 @@
 #include "app/utils/format.h"
 #include "app/widgets/list_card.h"
 #include "app/widgets/modal_route.h"
+#include "app/widgets/network_image.h"
+#include "tests/support/tiny_http_server.h"
 #include "tests/app/screens/menu/menu_fixture.h"
 
 #include <QListView>
@@ -188,6 +190,27 @@ TEST_F(MenuScreenTest, TheDeleteActionIsInTheDangerColour)
         ModalRoute::closeFrom(sheet()->findChildren<QAbstractButton*>().last());
         testsupport::drainEvents();
     }
+}
+
+// A photo uploaded through the form is stored as a web address: the products list shows it in
+// place of the emoji, as the tech-card rows do.
+TEST_F(MenuScreenTest, ProductRowsShowAPhotoAtAWebAddress)
+{
+    NetworkImage::clearCache();
+    testsupport::TinyHttpServer server(200, testsupport::pngBytes(QColor(200, 30, 30)));
+    state->addCategory(category(1, "Напитки"));
+    Product tea;
+    tea.id = 1, tea.name = "Чай", tea.categoryId = 1, tea.photo = "🫖", tea.imagePath = server.url("tea.png");
+    state->addProduct(tea);
+    openMenu();
+    auto* list = menu->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    // The thumbnail sits 14 px in from the row's left, 38 px square, in the middle of the row.
+    const QPoint middle = list->viewport()->mapTo(window.get(), QPoint(row.left() + 14 + 19, row.center().y()));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return window->grab().toImage().pixelColor(middle) == QColor(200, 30, 30); }))
+        << window->grab().toImage().pixelColor(middle).name().toStdString();
+    EXPECT_EQ(server.requests, 1);
 }
 
 TEST_F(MenuScreenTest, RowActionsDuplicateAndDelete)
