@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 Dropdown::Dropdown(const QStringList& options, const QString& value, std::function<void(const QString&)> onPick,
                    int height, QWidget* parent)
@@ -49,9 +51,18 @@ bool Dropdown::pick(const QString& text)
     return true;
 }
 
-void Dropdown::paintEvent(QPaintEvent* event)
+void Dropdown::paintEvent(QPaintEvent*)
 {
-    QComboBox::paintEvent(event);
+    // As the combo box draws itself, but a text longer than the box ends in an ellipsis
+    // instead of being cut off mid-word.
+    QStylePainter stylePainter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    stylePainter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    stylePainter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    stylePainter.end();
     // The style sheet hides the native arrow; the kit draws its own.
     QPainter painter(this);
     painter.setFont(AppTheme::iconFont(20));
