@@ -59,20 +59,11 @@ std::optional<QString> trimmedOrNone(const QString& text)
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
-// A field without a caption of its own: the form puts the back-office caption over it.
 LabeledField* formField(const QString& name, LabeledFieldOptions options, QWidget* parent)
 {
     auto* field = new LabeledField(QString(), options, parent);
-    field->caption()->hide();
     field->setObjectName(name);
     return field;
-}
-
-// The height of a field's box, which the group chooser and the gender choice take too, so the
-// controls of one line share their top and bottom.
-int fieldBoxHeight(LabeledField* field)
-{
-    return field->lineEdit()->parentWidget()->sizeHint().height();
 }
 
 // Two blocks side by side; a right block with a fixed width leaves the rest to the left one.
@@ -220,6 +211,7 @@ void showClientForm(QWidget* context, AppState& app, std::function<void(const Cl
     column->addWidget(captioned(QStringLiteral("Адрес доставки"), address));
     auto* secondAddress = formField(QStringLiteral("clientSecondAddress"),
                                     {.hint = QStringLiteral("Второй адрес"), .keyboard = Keyboard::Text}, content);
+    secondAddress->caption()->hide();
     secondAddress->hide();
     column->addSpacing(-2);
     column->addWidget(secondAddress);
