@@ -168,9 +168,11 @@ MenuScreen::MenuScreen(AppState& app, QWidget* parent) : QWidget(parent), _app(a
     _productList->setModel(_productModel);
     _productList->setItemDelegate(new MenuProductDelegate(_productList));
     _productList->setFrameShape(QFrame::NoFrame);
+    // As tall as its rows: the page scrolls, not the list. It stays a view over a model, which
+    // paints only the rows in sight.
     _productList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _productList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _productList->setUniformItemSizes(true);
-    _productList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _productList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _productList->viewport()->setAutoFillBackground(false);
     connect(_productList, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -180,13 +182,23 @@ MenuScreen::MenuScreen(AppState& app, QWidget* parent) : QWidget(parent), _app(a
     _productEmpty = new QWidget;
     new QVBoxLayout(_productEmpty);
     _productCard->addRow(_productEmpty);
-    auto* cardHolder = new QWidget(this);
+    auto* cardHolder = new QWidget;
     auto* cardLayout = new QVBoxLayout(cardHolder);
     cardLayout->setContentsMargins(16, 0, 16, 16);
     cardLayout->addWidget(_productCard);
+    cardLayout->addStretch(1);
     _productCard->setObjectName(QStringLiteral("productCard"));
     cardHolder->setObjectName(QStringLiteral("productHolder"));
-    layout->addWidget(cardHolder, 1);
+    _productScroll = new QScrollArea(this);
+    _productScroll->setObjectName(QStringLiteral("productScroll"));
+    _productScroll->setWidgetResizable(true);
+    _productScroll->setFrameShape(QFrame::NoFrame);
+    _productScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _productScroll->setWidget(cardHolder);
+    _productScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _productScroll->viewport()->setAutoFillBackground(false);
+    cardHolder->setAutoFillBackground(false);  // setWidget turned it on: the page shows through
+    layout->addWidget(_productScroll, 1);
 
     _body = new RedrawingContent([this](QVBoxLayout* col) { buildBody(col); });
     _scroll = new QScrollArea(this);
@@ -244,7 +256,7 @@ void MenuScreen::refresh()
     _tabs->setSelected(_tab);
     const bool items = _tab == QStringLiteral("items");
     _searchRow->setVisible(items);
-    _productCard->parentWidget()->setVisible(items);
+    _productScroll->setVisible(items);
     _scroll->setVisible(!items);
     if (items) {
         _filterButton->setText((_categoryFilter ? _app.categoryById(*_categoryFilter).name : QStringLiteral("Категория"))
@@ -269,9 +281,8 @@ void MenuScreen::refresh()
                                       : listCardEmpty(QStringLiteral("🍽️"), QStringLiteral("В меню пока пусто"),
                                                       QStringLiteral("Нажмите + сверху и добавьте первый товар")));
         }
-        // The card is as tall as its rows, up to the room left; the list scrolls inside.
-        _productCard->setSizePolicy(QSizePolicy::Preferred, none ? QSizePolicy::Maximum : QSizePolicy::Expanding);
-        _productCard->parentWidget()->layout()->setAlignment(_productCard, Qt::AlignTop);
+        _productList->setFixedHeight(int(std::min<qint64>(qint64(_productModel->rowCount()) * MenuProductDelegate::kRowHeight,
+                                                          QWIDGETSIZE_MAX)));
     } else {
         _body->redraw();
     }

@@ -12,6 +12,8 @@
 #include "tests/app/screens/menu/menu_fixture.h"
 
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -211,6 +213,53 @@ TEST_F(MenuScreenTest, ProductRowsShowAPhotoAtAWebAddress)
     EXPECT_TRUE(testsupport::waitUntil([&] { return window->grab().toImage().pixelColor(middle) == QColor(200, 30, 30); }))
         << window->grab().toImage().pixelColor(middle).name().toStdString();
     EXPECT_EQ(server.requests, 1);
+}
+
+// The products list is as tall as its rows, whatever the window: no blank band under the last
+// row, no scroll bar of its own; when the rows are more than the window shows, the page scrolls
+// down to the last one.
+TEST_F(MenuScreenTest, TheProductsListIsAsTallAsItsRowsAndThePageScrolls)
+{
+    state->addCategory(category(1, "Напитки"));
+    openMenu();
+    for (const int count : {2, 6}) {
+        for (const int height : {900, 500}) {
+            SCOPED_TRACE(QStringLiteral("%1 products at %2 px").arg(count).arg(height).toStdString());
+            for (qint64 id = state->products.size() + 1; id <= count; ++id) {
+                Product p;
+                p.id = id, p.name = QStringLiteral("Товар %1").arg(id), p.categoryId = 1, p.price = 1000 * id;
+                state->addProduct(p);
+            }
+            window->resize(1000, height);
+            testsupport::drainEvents();
+            auto* list = menu->findChild<QListView*>();
+            auto* card = menu->findChild<ListCard*>("productCard");
+            auto* page = menu->findChild<QScrollArea*>("productScroll");
+            ASSERT_TRUE(list && card && page);
+            EXPECT_EQ(list->height(), count * MenuProductDelegate::kRowHeight);
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+
+            // Down the card, no white band as tall as a row.
+            const QImage drawn = card->grab().toImage();
+            int blank = 0, longest = 0;
+            for (int y = 2; y < drawn.height() - 3; ++y) {
+                bool marked = false;
+                for (int x = 4; x < drawn.width() - 4 && !marked; ++x)
+                    marked = drawn.pixelColor(x, y) != QColor(Qt::white);
+                blank = marked ? 0 : blank + 1;
+                longest = std::max(longest, blank);
+            }
+            EXPECT_LT(longest, MenuProductDelegate::kRowHeight / 2);
+
+            // The last row can be brought into the window by scrolling the page.
+            page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+            testsupport::drainEvents();
+            const QRect last = list->visualRect(list->model()->index(count - 1, 0));
+            const QPoint bottom = list->viewport()->mapTo(page->viewport(), last.bottomLeft());
+            EXPECT_LE(bottom.y(), page->viewport()->height());
+            EXPECT_GE(bottom.y(), 0);
+        }
+    }
 }
 
 TEST_F(MenuScreenTest, RowActionsDuplicateAndDelete)
