@@ -163,6 +163,18 @@ void saveTechCard(QPointer<QWidget> screen, AppState& app, const std::shared_ptr
         showToast(screen, QStringLiteral("Тех. карта сохранена"));
 }
 
+// Widths of the recipe's columns, the same for the heads and every row: an amount cell holds six
+// digits besides its padding and border, the cost column a sum in tens of millions.
+int amountCellWidth()
+{
+    return QFontMetrics(AppTheme::sansFont(14)).horizontalAdvance(QStringLiteral("000000")) + 2 * 10 + 2 * 2 + 4;
+}
+
+int costColumnWidth()
+{
+    return QFontMetrics(AppTheme::sansFont(13, 600)).horizontalAdvance(QStringLiteral("00 000 000")) + 2;
+}
+
 QWidget* recipeRow(AppState& app, const std::shared_ptr<TechValues>& v, int i)
 {
     const menu::RecipeRowInput& r = v->rows.at(i);
@@ -201,7 +213,7 @@ QWidget* recipeRow(AppState& app, const std::shared_ptr<TechValues>& v, int i)
         figuresFollow(*v, app);
     }, cell);
     brutto->setAccessibleName(QStringLiteral("Брутто %1").arg(i + 1));
-    brutto->setFixedWidth(62);
+    brutto->setFixedWidth(amountCellWidth());
     l->addWidget(brutto);
     auto* netto = formInput(r.netto, [v, i, &app](const QString& t) {
         if (i < v->rows.size())
@@ -209,11 +221,11 @@ QWidget* recipeRow(AppState& app, const std::shared_ptr<TechValues>& v, int i)
         figuresFollow(*v, app);
     }, cell);
     netto->setAccessibleName(QStringLiteral("Нетто %1").arg(i + 1));
-    netto->setFixedWidth(62);
+    netto->setFixedWidth(amountCellWidth());
     l->addWidget(netto);
     auto* cost = text(groupNum(menu::rowCost(r, app.ingredients)), 13, 600, AppTheme::ink);
     cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cost->setFixedWidth(64);
+    cost->setFixedWidth(costColumnWidth());
     v->rowCosts.append(cost);
     l->addWidget(cost);
     auto* remove = new TextButton(QStringLiteral("✕"), [v, i] {
@@ -296,9 +308,9 @@ void buildTechSheet(QVBoxLayout* col, QPointer<QWidget> screen, AppState& app, c
         return h;
     };
     heads->addWidget(head(QStringLiteral("Ингредиент"), 0), 1);
-    heads->addWidget(head(QStringLiteral("Брутто"), 62));
-    heads->addWidget(head(QStringLiteral("Нетто"), 62));
-    heads->addWidget(head(QStringLiteral("Себест"), 64));
+    heads->addWidget(head(QStringLiteral("Брутто"), amountCellWidth()));
+    heads->addWidget(head(QStringLiteral("Нетто"), amountCellWidth()));
+    heads->addWidget(head(QStringLiteral("Себест"), costColumnWidth()));
     heads->addSpacing(30);
     rl->addLayout(heads);
     for (int i = 0; i < v->rows.size(); ++i)

@@ -13,7 +13,7 @@
 #include "app/widgets/ui.h"
 #include "cloud/firestore/api/values.h"
 #include "tests/app/register/kassa_fixture.h"
-#include "tests/app/screens/form_captions.h"
+#include "tests/app/screens/form_look.h"
 #include "tests/app/screens/test_window.h"
 
 #include <QDir>

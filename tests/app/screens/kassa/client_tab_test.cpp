@@ -4,7 +4,7 @@
 #include "app/register/client_tab_figures.h"
 #include "app/screens/shared/client_form.h"
 #include "app/utils/format.h"
-#include "tests/app/screens/form_captions.h"
+#include "tests/app/screens/form_look.h"
 #include "tests/app/screens/kassa/register_screen_fixture.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "app/screens/sklad/stock_forms.h"
 #include "app/widgets/dropdown.h"
-#include "tests/app/screens/form_captions.h"
+#include "tests/app/screens/form_look.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the form tests of the back office check alike: the captions over the fields, and where a
-// field's box is drawn.
+// What the form tests of the back office check alike: the captions over the fields, where a
+// field's box is drawn and where a text's ink lies.
 
 #include <QImage>
+#include <QRect>
 #include <QLabel>
 #include <QList>
 #include <QString>
@@ -47,6 +48,24 @@ inline std::pair<int, int> drawnSpan(const QImage& image, int x, int from, int t
             last = y;
         }
     }
+    return {first, last};
+}
+
+// The first and last columns inside `area` of the image that hold a pixel far from `paper`:
+// where a text or a mark was drawn; -1 and -1 for none.
+inline std::pair<int, int> inkColumns(const QImage& image, const QRect& area, QColor paper, int threshold = 120)
+{
+    int first = -1, last = -1;
+    const QRect within = area.intersected(image.rect());
+    for (int x = within.left(); x <= within.right(); ++x)
+        for (int y = within.top(); y <= within.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > threshold) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
     return {first, last};
 }
 
