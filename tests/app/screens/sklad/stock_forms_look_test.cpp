@@ -4,6 +4,7 @@
 #include "tests/app/screens/sklad/sklad_fixture.h"
 
 #include "app/screens/sklad/stock_forms.h"
+#include "app/screens/sklad/supply_form.h"
 #include "app/widgets/dropdown.h"
 #include "tests/app/screens/form_look.h"
 
@@ -198,6 +199,52 @@ TEST_F(StockFormsLook, ALongCategoryNameEndsInAnEllipsis)
     EXPECT_LE(bottom - top + 1, 3) << "the text ends in marks " << bottom - top + 1 << " px tall";
 }
 
+// The heads of the supply's positions stay over their cells when a second line brings the "✕"
+// column: the right end of "КОЛ-ВО" and "ЦЕНА" keeps its place against the cells' right border.
+TEST_F(StockFormsLook, SupplyHeadsStayOverTheirCellsWhenTheRemoveColumnAppears)
+{
+    for (const QSize size : {QSize(1366, 768), QSize(600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        showSupplyForm(page, *state);
+        ModalRoute* form = sheet();
+        ASSERT_NE(form, nullptr);
+        testsupport::drainEvents();
+        const auto offsets = [&] {
+            const QImage shown = window->grab().toImage();
+            QList<int> out;
+            for (const auto& [head, cell] : {std::pair{"КОЛ-ВО", "qty_0"}, std::pair{"ЦЕНА", "price_0"}}) {
+                QLabel* label = nullptr;
+                for (QLabel* l : form->findChildren<QLabel*>())
+                    if (l->text() == QString::fromUtf8(head) && l->isVisible())
+                        label = l;
+                auto* edit = form->findChild<QLineEdit*>(cell);
+                if (!label || !edit)
+                    return QList<int>{};
+                const QRect headRect = onWindow(label, window.get());
+                const QRect cellRect = onWindow(edit, window.get());
+                const QColor paper = shown.pixelColor(headRect.left() - 2, headRect.center().y());
+                // The head's ink and the cell's border, on the same stretch of columns.
+                const int from = cellRect.left() - 20, to = cellRect.right() + 3;
+                const int headEnd = testsupport::inkColumns(shown, QRect(from, headRect.top(), to - from, headRect.height()), paper, 60).second;
+                const int borderEnd =
+                    testsupport::inkColumns(shown, QRect(from, cellRect.center().y(), to - from, 1), paper, 40).second;
+                out.append(headEnd - borderEnd);
+            }
+            return out;
+        };
+        const QList<int> single = offsets();
+        ASSERT_EQ(single.size(), 2);
+        for (const int offset : single)
+            EXPECT_LE(std::abs(offset), 3);
+        ASSERT_TRUE(tap(form, QStringLiteral("Добавить позицию")));
+        EXPECT_NE(button(form, QStringLiteral("✕")), nullptr);
+        EXPECT_EQ(offsets(), single);
+        ModalRoute::closeFrom(form->findChild<QLineEdit*>());
+        testsupport::drainEvents();
+    }
+}
+
 // Pictures of every list and form of the stock page at a wide and two narrow windows; each
 // picture shows what its list or form is about.
 TEST_F(StockFormsLook, PicturesOfTheListsAndForms)
@@ -226,7 +273,8 @@ TEST_F(StockFormsLook, PicturesOfTheListsAndForms)
             const char* row;  // in the add chooser of the balance, or none: the tab's "＋" opens it
             const char* file;
             const char* title;
-        } forms[] = {{"Списания", nullptr, "write_off_form", "Новое списание"},
+        } forms[] = {{"Поставки", nullptr, "supply_form", "Новая поставка"},
+                     {"Списания", nullptr, "write_off_form", "Новое списание"},
                      {"Переработки", nullptr, "processing_form", "Новая переработка"},
                      {"Остатки", "Ингредиент", "new_ingredient_form", "Новый ингредиент"},
                      {"Остатки", "Товар", "new_goods_form", "Новый товар"},
