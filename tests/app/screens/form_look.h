@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QRect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <utility>
 
 #include "app/widgets/ui.h"
@@ -67,6 +69,26 @@ inline std::pair<int, int> inkColumns(const QImage& image, const QRect& area, QC
             }
         }
     return {first, last};
+}
+
+// Whether the one-line editor sits in the kit's text field as the window draws it: a box at
+// least 44 px high with rounded corners (the paper shows in them), and the text kept 10 px in
+// from the border. Reported through the test's expectations.
+inline void expectKitTextField(QWidget* window, QLineEdit* edit)
+{
+    // The kit's field draws its box around the editor; a bare editor is its own box.
+    QWidget* frame = qobject_cast<LabeledField*>(edit->parentWidget()->parentWidget()) ? edit->parentWidget() : edit;
+    const QRect box(frame->mapTo(window, QPoint(0, 0)), frame->size());
+    const QImage shown = window->grab().toImage();
+    const auto far = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+    };
+    const QColor paper = shown.pixelColor(box.left() - 3, box.center().y());
+    EXPECT_GE(box.height(), 44);
+    EXPECT_FALSE(far(shown.pixelColor(box.topLeft() + QPoint(1, 1)), paper)) << "square corner";
+    EXPECT_TRUE(far(shown.pixelColor(box.center().x(), box.top()), paper)) << "no border along the top";
+    const auto ink = inkColumns(shown, box.adjusted(3, box.height() / 4, -3, -box.height() / 4), Qt::white);
+    EXPECT_GE(ink.first - box.left(), 10) << "text on the border";
 }
 
 }  // namespace testsupport
