@@ -113,6 +113,8 @@ TEST_F(MenuScreenTest, TabsListTheMenu)
     menu->selectTab("shops");
     menu->addWorkshop();
     type("Название *", "Гриль");
+    EXPECT_TRUE(sheetTexts().contains("Новый цех"));
+    screenshot("workshop_sheet");
     ASSERT_TRUE(tap("Сохранить"));
     EXPECT_EQ(menu->workshops().size(), 3);
     screenshot("tab_shops");
