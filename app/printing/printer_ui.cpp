@@ -101,12 +101,13 @@ public:
         _paperMm = service.savedPaperMm();
         _installed = installedPrinters(_options);
 
-        _ipEdit = new QLineEdit(this);
+        // The kit's text field: rounded, padded, its border turning to the accent while typing.
+        _ipField = new LabeledField(QString(), {.hint = QStringLiteral("192.168.1.100"), .keyboard = LabeledFieldKeyboard::Decimal},
+                                    this);
+        _ipField->caption()->hide();
+        _ipEdit = _ipField->lineEdit();
         _ipEdit->setObjectName(QStringLiteral("printerIpField"));
-        _ipEdit->setPlaceholderText(QStringLiteral("192.168.1.100"));
-        _ipEdit->setInputMethodHints(Qt::ImhPreferNumbers);
         _ipEdit->setText(_savedIp.value_or(QString()));
-        _ipEdit->setMinimumHeight(44);
 
         _layout = new QVBoxLayout(this);
         _layout->setContentsMargins(0, 0, 0, 0);
@@ -123,10 +124,10 @@ private:
 
     void rebuild()
     {
-        _ipEdit->setParent(this);
-        _ipEdit->hide();
+        _ipField->setParent(this);
+        _ipField->hide();
         while (QLayoutItem* item = _layout->takeAt(0)) {
-            if (QWidget* w = item->widget(); w && w != _ipEdit) {
+            if (QWidget* w = item->widget(); w && w != _ipField) {
                 w->hide();
                 w->deleteLater();
             }
@@ -271,9 +272,9 @@ private:
         auto* ipRow = new QWidget;
         auto* ipLayout = new QHBoxLayout(ipRow);
         ipLayout->setContentsMargins(0, 0, 0, 0);
-        ipLayout->addWidget(_ipEdit, 1);
+        ipLayout->addWidget(_ipField, 1);
         ipLayout->addWidget(connect);
-        _ipEdit->show();
+        _ipField->show();
         _layout->addWidget(ipRow);
         _layout->addWidget(hint(QStringLiteral(
             "IP принтера можно узнать на его чеке самодиагностики (зажать «Feed» при включении) или в роутере.")));
@@ -464,7 +465,8 @@ private:
     std::optional<ReceiptData> _printAfterSelect;
     PrinterPickerOptions _options;
     QVBoxLayout* _layout = nullptr;
-    QLineEdit* _ipEdit = nullptr;
+    LabeledField* _ipField = nullptr;
+    QLineEdit* _ipEdit = nullptr;  // the field's editor
 
     QString _kind;
     std::optional<QString> _savedIp;

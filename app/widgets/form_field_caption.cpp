@@ -2,6 +2,7 @@
 
 #include "app/widgets/ui.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 QWidget* formFieldCaption(const QString& text, QWidget* parent)
@@ -30,4 +31,16 @@ QWidget* captioned(const QString& caption, QWidget* field)
     if (field->accessibleName().isEmpty())
         field->setAccessibleName(caption);  // screen readers (and tests) find the field by its caption
     return box;
+}
+
+QWidget* captioned(const QString& caption, LabeledField* field)
+{
+    field->caption()->hide();
+    return captioned(caption, static_cast<QWidget*>(field));
+}
+
+int fieldBoxHeight(const LabeledField* field)
+{
+    const QWidget* editor = field->lineEdit();
+    return editor ? editor->parentWidget()->sizeHint().height() : field->sizeHint().height();
 }

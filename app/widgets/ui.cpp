@@ -384,6 +384,12 @@ SecondaryButton::SecondaryButton(const QString& label, std::function<void()> onT
     updateEnabled();
 }
 
+void SecondaryButton::setTextColor(QColor color)
+{
+    textColor_ = color;
+    update();
+}
+
 QSize SecondaryButton::sizeHint() const
 {
     return QSize(contentWidth(text(), secondaryFont(), icon_, kButtonIcon, 6) + 2 * kSecondaryPadding,
@@ -402,7 +408,7 @@ void SecondaryButton::paintEvent(QPaintEvent*)
     QPainterPath body;
     body.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     painter.fillPath(body, Qt::white);
-    const QColor ink = AppTheme::color(AppTheme::ink);
+    const QColor ink = textColor_.isValid() ? textColor_ : AppTheme::color(AppTheme::ink);
     if (isEnabled() && (hovered_ || isDown()))
         painter.fillPath(body, withAlpha(ink, isDown() ? 0.08 : 0.04));
     const bool focusRing = hasFocus() && isEnabled();

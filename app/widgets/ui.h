@@ -138,11 +138,16 @@ class SecondaryButton : public KitButton {
 public:
     explicit SecondaryButton(const QString& label, std::function<void()> onTap = {},
                              QWidget* parent = nullptr);
+    // The label's colour (the danger colour of a delete action); invalid: the ink.
+    void setTextColor(QColor color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor textColor_;
 };
 
 // A flat text button for dialog actions and links, in the accent colour unless told otherwise.

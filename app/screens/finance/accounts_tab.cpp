@@ -8,6 +8,7 @@
 #include "app/utils/exact_math.h"
 #include "app/utils/format.h"
 #include "app/widgets/app_sheet.h"
+#include "app/widgets/form_field_caption.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
@@ -90,9 +91,9 @@ void openAccountSheet(AppState& app, QWidget* context)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* name = new LabeledField(QStringLiteral("Название"), LabeledField::Options{});
+    auto* name = new LabeledField(QString(), LabeledField::Options{});
     name->setObjectName(QStringLiteral("accountName"));
-    column->addWidget(name);
+    column->addWidget(captioned(QStringLiteral("Название"), name));
     auto type = std::make_shared<QString>(accountTypes().first());
     column->addWidget(sheetDropdown(QStringLiteral("Тип"), *type, accountTypes(), [type](const QString& t) { *type = t; },
                                     QStringLiteral("accountType")));

@@ -99,7 +99,7 @@ void buildCashFlowTab(AppState& app, QVBoxLayout* column)
     const QColor red = AppTheme::color(AppTheme::danger);
     column->addWidget(equalRow({summaryCard(QStringLiteral("Поступления"), QStringLiteral("+") + groupNum(flow.inflowTotal), green,
                                             QStringLiteral("inflowTotal")),
-                                summaryCard(QStringLiteral("Выбытия"), QStringLiteral("\u2212") + groupNum(flow.outflowTotal), red,
+                                summaryCard(QStringLiteral("Выбытия"), outflowTotal(flow.outflowTotal), red,
                                             QStringLiteral("outflowTotal"))}));
     const ToneText net = signedNet(flow.net());
     column->addWidget(labelAndFigure(new TintedBox(AppTheme::color(AppTheme::accentTint), AppTheme::color(AppTheme::accentTint)),

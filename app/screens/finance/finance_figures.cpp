@@ -216,6 +216,11 @@ ToneText signedNet(qint64 value)
     return {QStringLiteral("+") + groupNum(value), Tone::Income};
 }
 
+QString outflowTotal(qint64 total)
+{
+    return total == 0 ? groupNum(total) : kMinus + groupNum(magnitude(total));
+}
+
 qint64 magnitude(qint64 value)
 {
     if (value == std::numeric_limits<qint64>::min())

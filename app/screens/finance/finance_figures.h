@@ -98,6 +98,10 @@ QString txSubtitle(const TxItem& tx);
 // magnitude in red below.
 ToneText signedNet(qint64 value);
 
+// A total of money paid out: "−" and the grouped total, and a plain "0" when nothing went out
+// (no minus before a zero).
+QString outflowTotal(qint64 total);
+
 // A magnitude that never overflows (the most negative number gives the largest).
 qint64 magnitude(qint64 value);
 

@@ -88,11 +88,11 @@ void TransactionSheet::build(QVBoxLayout* column)
                                                  QStringLiteral("transactionCategory")));
     }
 
-    _comment = new LabeledField(QStringLiteral("Комментарий"), LabeledField::Options{.maxLines = 2});
+    _comment = new LabeledField(QString(), LabeledField::Options{.maxLines = 2});
     _comment->setObjectName(QStringLiteral("commentField"));
     _comment->setText(_draft.comment);
     connect(_comment, &LabeledField::textChanged, this, [this](const QString& text) { _draft.comment = text; });
-    column->addWidget(_comment);
+    column->addWidget(captioned(QStringLiteral("Комментарий"), _comment));
 
     auto* save = new PrimaryButton(QStringLiteral("Сохранить"), [this] { this->save(); });
     save->setObjectName(QStringLiteral("saveTransaction"));

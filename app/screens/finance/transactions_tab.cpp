@@ -90,7 +90,7 @@ void TransactionsTab::refresh()
     column->addWidget(finance::equalRow(
         {finance::summaryCard(QStringLiteral("Доход"), QStringLiteral("+") + groupNum(totals.income),
                               AppTheme::color(AppTheme::success), QStringLiteral("incomeTotal")),
-         finance::summaryCard(QStringLiteral("Расход"), QStringLiteral("\u2212") + groupNum(totals.expense),
+         finance::summaryCard(QStringLiteral("Расход"), finance::outflowTotal(totals.expense),
                               AppTheme::color(AppTheme::danger), QStringLiteral("expenseTotal"))}));
     QPointer<TransactionsTab> self(this);
     column->addWidget(finance::equalRow(

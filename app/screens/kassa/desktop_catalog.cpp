@@ -185,13 +185,14 @@ void DesktopCatalog::rebuildCrumbs()
     for (const QString& part : trail) {
         auto* crumb = label(QStringLiteral("  ›  ") + part, crumbStyle, owner);
         crumb->setObjectName(QStringLiteral("crumb"));
-        crumb->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // As wide as its text, so each crumb follows the one before; narrower when the row is short.
+        crumb->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         crumb->setMinimumWidth(40);
         crumb->setText(crumb->fontMetrics().elidedText(crumb->text(), Qt::ElideRight, 360));
-        _crumbs->addWidget(crumb, 1);
+        _crumbs->addWidget(crumb);
         crumb->show();
     }
-    _crumbs->addStretch(0);
+    _crumbs->addStretch(1);
 }
 
 // --- Body ----------------------------------------------------------------------------------------

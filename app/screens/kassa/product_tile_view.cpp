@@ -3,30 +3,23 @@
 #include "app/screens/kassa/fitted_labels.h"
 #include "app/theme.h"
 #include "app/utils/format.h"
-#include "app/widgets/local_image_io.h"
-#include "app/widgets/network_image.h"
+#include "app/widgets/thumb_pictures.h"
 #include "app/widgets/ui.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QUrl>
 #include <algorithm>
 
 namespace {
 
 constexpr qreal kThumbRadius = 12;
 
-bool isWebAddress(const QString& path)
-{
-    return path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"));
-}
-
 }  // namespace
 
 ProductTileView::ProductTileView(const ProductTileLook& look, std::function<void(qint64)> onTap, QWidget* parent)
-    : QWidget(parent), _look(look), _onTap(std::move(onTap))
+    : QWidget(parent), _look(look), _onTap(std::move(onTap)),
+      _pictures(new ThumbPictures(look.thumb, kThumbRadius, [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("productGrid"));
     setMouseTracking(true);
@@ -185,28 +178,7 @@ void ProductTileView::paintTile(QPainter& painter, int index, const QRect& rect)
 
 QPixmap ProductTileView::pictureFor(const ProductTile& tile)
 {
-    const QString path = tile.imagePath.trimmed();
-    if (path.isEmpty())
-        return {};
-    if (!isWebAddress(path))
-        return decodeLocalImage(path, _look.thumb, kThumbRadius, devicePixelRatioF()).value_or(QPixmap());
-    if (auto known = _pictures.constFind(path); known != _pictures.cend())
-        return *known;
-    if (!_loading.contains(path)) {
-        // The emoji shows until the picture arrives; a failed download keeps it.
-        _loading.insert(path);
-        QPointer<ProductTileView> self(this);
-        const qreal ratio = devicePixelRatioF();
-        NetworkImage::load(QUrl(path), [self, path, ratio](const QImage& image) {
-            if (!self)
-                return;
-            self->_loading.remove(path);
-            self->_pictures.insert(path, image.isNull() ? QPixmap()
-                                                        : roundedCover(image, self->_look.thumb, kThumbRadius, ratio));
-            self->update();
-        });
-    }
-    return {};
+    return _pictures->picture(tile.imagePath, devicePixelRatioF());
 }
 
 void ProductTileView::repaintTile(int index)

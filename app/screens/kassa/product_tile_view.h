@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <functional>
 
+class ThumbPictures;
+
 // The sizes of one layout's product tiles.
 struct ProductTileLook {
     int maxWidth = 172;
@@ -82,8 +84,7 @@ private:
     std::function<void(qint64)> _onTap;
     QList<ProductTile> _tiles;
     QHash<int, QString> _shownNames;  // names as cut to the tile width, per tile index
-    QHash<QString, QPixmap> _pictures;  // downloaded pictures by address; a null one failed
-    QSet<QString> _loading;
+    ThumbPictures* _pictures;
     int _hovered = -1;
     int _pressed = -1;
 };

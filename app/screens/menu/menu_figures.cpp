@@ -26,11 +26,17 @@ qint64 markupFromPrice(qint64 price, qint64 cost)
     return p.markup();
 }
 
+QString markupLabel(qint64 markup)
+{
+    const QString digits = QString::number(markup);
+    return markup < 0 ? QStringLiteral("\u2212") + digits.mid(1) + QStringLiteral("%") : QStringLiteral("+") + digits + QStringLiteral("%");
+}
+
 QString techMarkupText(qint64 price, qint64 cost)
 {
     if (cost < 1 || price < 1)
         return QStringLiteral("—");
-    return QStringLiteral("+") + QString::number(markupFromPrice(price, cost)) + QStringLiteral("%");
+    return markupLabel(markupFromPrice(price, cost));
 }
 
 qint64 recipeRowCost(double amount, const QString& unit, qint64 costPerUnit)

@@ -23,7 +23,10 @@ qint64 priceFromMarkup(qint64 cost, qint64 markup);
 // round((price − cost) ÷ cost × 100), halves away from zero; 0 when the cost is 0.
 qint64 markupFromPrice(qint64 price, qint64 cost);
 
-// The markup text of a tech card: "—" while the cost or the price is below 1, else "+N%".
+// A markup as the rows show it: "+N%", and a price under the cost "−N%" with the minus sign.
+QString markupLabel(qint64 markup);
+
+// The markup text of a tech card: "—" while the cost or the price is below 1, else its label.
 QString techMarkupText(qint64 price, qint64 cost);
 
 // --- Recipes -----------------------------------------------------------------------------------

@@ -3,11 +3,20 @@
 #include "app/screens/menu/menu_figures.h"
 #include "app/theme.h"
 #include "app/utils/format.h"
-#include "app/widgets/local_image_io.h"
+#include "app/widgets/thumb_pictures.h"
 #include "app/widgets/ui.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
+
+namespace {
+
+constexpr int kThumb = 38;
+constexpr qreal kThumbRadius = 11;
+
+}  // namespace
 
 void MenuProductModel::setRows(QList<Row> rows)
 {
@@ -37,6 +46,14 @@ QVariant MenuProductModel::data(const QModelIndex& index, int role) const
     }
 }
 
+MenuProductDelegate::MenuProductDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view), pictures_(new ThumbPictures(kThumb, kThumbRadius, [view = QPointer<QAbstractItemView>(view)] {
+          if (view)
+              view->viewport()->update();
+      }, this))
+{
+}
+
 void MenuProductDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const MenuProductModel*>(index.model());
@@ -51,14 +68,11 @@ void MenuProductDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1),
                           AppTheme::color(AppTheme::line));
 
-    // Thumbnail: the photo when one is stored locally, else the emoji tile.
-    const int thumb = 38;
-    const QRect thumbRect(r.left(), r.top() + (r.height() - thumb) / 2, thumb, thumb);
-    std::optional<QPixmap> picture;
-    if (p.imagePath && !p.imagePath->isEmpty())
-        picture = decodeLocalImage(*p.imagePath, thumb, 11, painter->device()->devicePixelRatioF());
-    painter->drawPixmap(thumbRect, picture ? *picture : emojiBoxPixmap(p.photo, thumb, 11,
-                                                                      painter->device()->devicePixelRatioF()));
+    // Thumbnail: the photo, stored locally or at a web address, else the emoji tile.
+    const QRect thumbRect(r.left(), r.top() + (r.height() - kThumb) / 2, kThumb, kThumb);
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QPixmap picture = pictures_->picture(p.imagePath.value_or(QString()), ratio);
+    painter->drawPixmap(thumbRect, picture.isNull() ? emojiBoxPixmap(p.photo, kThumb, kThumbRadius, ratio) : picture);
 
     // Right column: cost → price, markup under it, then "⋯".
     const int dotsWidth = 22;
@@ -82,7 +96,7 @@ void MenuProductDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(AppTheme::color(AppTheme::muted));
     painter->drawText(QRect(right - priceWidth - costWidth, mid - 20, costWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
                       costText);
-    const QString markupText = QStringLiteral("+") + QString::number(p.markup()) + QStringLiteral("%");
+    const QString markupText = menu::markupLabel(p.markup());
     painter->setFont(AppTheme::sansFont(11.5, 500));
     painter->setPen(AppTheme::color(AppTheme::faint));
     painter->drawText(QRect(right - 120, mid, 120, 18), Qt::AlignRight | Qt::AlignVCenter, markupText);

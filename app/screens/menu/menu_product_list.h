@@ -8,6 +8,9 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
+class ThumbPictures;
+
 class MenuProductModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -32,8 +35,12 @@ private:
 class MenuProductDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // The view repaints when a downloaded photo arrives.
+    explicit MenuProductDelegate(QAbstractItemView* view);
     static constexpr int kRowHeight = 62;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    ThumbPictures* pictures_;
 };

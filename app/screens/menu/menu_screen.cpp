@@ -15,6 +15,7 @@
 #include "app/widgets/page_title_bar.h"
 #include "app/widgets/pill_toggle.h"
 #include "app/widgets/redrawing_content.h"
+#include "app/widgets/tap_row.h"
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
@@ -83,6 +84,17 @@ QWidget* padded(QLayout* content, int vertical = 11)
     auto* row = new QWidget;
     content->setContentsMargins(14, vertical, 14, vertical);
     row->setLayout(content);
+    return row;
+}
+
+// A tappable row of the list card with the card's inner padding; the card draws its box.
+QWidget* tapRow(QHBoxLayout* content, int vertical, const QString& name, std::function<void()> onTap)
+{
+    auto* row = new TapRow(std::move(onTap));
+    row->setAccessibleName(name);
+    row->row()->setContentsMargins(14, vertical, 14, vertical);
+    row->row()->setSpacing(content->spacing());
+    row->row()->addLayout(content, 1);
     return row;
 }
 
@@ -156,9 +168,11 @@ MenuScreen::MenuScreen(AppState& app, QWidget* parent) : QWidget(parent), _app(a
     _productList->setModel(_productModel);
     _productList->setItemDelegate(new MenuProductDelegate(_productList));
     _productList->setFrameShape(QFrame::NoFrame);
+    // As tall as its rows: the page scrolls, not the list. It stays a view over a model, which
+    // paints only the rows in sight.
     _productList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _productList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _productList->setUniformItemSizes(true);
-    _productList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _productList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _productList->viewport()->setAutoFillBackground(false);
     connect(_productList, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -168,13 +182,23 @@ MenuScreen::MenuScreen(AppState& app, QWidget* parent) : QWidget(parent), _app(a
     _productEmpty = new QWidget;
     new QVBoxLayout(_productEmpty);
     _productCard->addRow(_productEmpty);
-    auto* cardHolder = new QWidget(this);
+    auto* cardHolder = new QWidget;
     auto* cardLayout = new QVBoxLayout(cardHolder);
     cardLayout->setContentsMargins(16, 0, 16, 16);
     cardLayout->addWidget(_productCard);
+    cardLayout->addStretch(1);
     _productCard->setObjectName(QStringLiteral("productCard"));
     cardHolder->setObjectName(QStringLiteral("productHolder"));
-    layout->addWidget(cardHolder, 1);
+    _productScroll = new QScrollArea(this);
+    _productScroll->setObjectName(QStringLiteral("productScroll"));
+    _productScroll->setWidgetResizable(true);
+    _productScroll->setFrameShape(QFrame::NoFrame);
+    _productScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _productScroll->setWidget(cardHolder);
+    _productScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _productScroll->viewport()->setAutoFillBackground(false);
+    cardHolder->setAutoFillBackground(false);  // setWidget turned it on: the page shows through
+    layout->addWidget(_productScroll, 1);
 
     _body = new RedrawingContent([this](QVBoxLayout* col) { buildBody(col); });
     _scroll = new QScrollArea(this);
@@ -232,7 +256,7 @@ void MenuScreen::refresh()
     _tabs->setSelected(_tab);
     const bool items = _tab == QStringLiteral("items");
     _searchRow->setVisible(items);
-    _productCard->parentWidget()->setVisible(items);
+    _productScroll->setVisible(items);
     _scroll->setVisible(!items);
     if (items) {
         _filterButton->setText((_categoryFilter ? _app.categoryById(*_categoryFilter).name : QStringLiteral("Категория"))
@@ -257,9 +281,8 @@ void MenuScreen::refresh()
                                       : listCardEmpty(QStringLiteral("🍽️"), QStringLiteral("В меню пока пусто"),
                                                       QStringLiteral("Нажмите + сверху и добавьте первый товар")));
         }
-        // The card is as tall as its rows, up to the room left; the list scrolls inside.
-        _productCard->setSizePolicy(QSizePolicy::Preferred, none ? QSizePolicy::Maximum : QSizePolicy::Expanding);
-        _productCard->parentWidget()->layout()->setAlignment(_productCard, Qt::AlignTop);
+        _productList->setFixedHeight(int(std::min<qint64>(qint64(_productModel->rowCount()) * MenuProductDelegate::kRowHeight,
+                                                          QWIDGETSIZE_MAX)));
     } else {
         _body->redraw();
     }
@@ -323,17 +346,12 @@ QWidget* MenuScreen::techRow(const Product& product)
     const qint64 markup = product.markup();
     auto* prices = label(groupNum(product.cost) + QStringLiteral(" → ") + groupNum(product.price), 13, 700, AppTheme::ink);
     prices->setAlignment(Qt::AlignRight);
-    auto* markupLabel = label(QStringLiteral("+") + QString::number(markup) + QStringLiteral("%"), 11.5,
+    auto* markupLabel = label(menu::markupLabel(markup), 11.5,
                               markup < 100 ? 700 : 500, markup < 100 ? AppTheme::warning : AppTheme::faint);
     markupLabel->setAlignment(Qt::AlignRight);
     top->addWidget(column({prices, markupLabel}));
     top->addWidget(label(QStringLiteral("⋯"), 16, 600, AppTheme::faint));
-    auto* topCard = new AppCard(padded(top, 10), QMargins(0, 0, 0, 0));
-    topCard->setStyleSheet(QString());
-    topCard->setBorderColor(Qt::transparent);
-    topCard->setAccessibleName(product.name);
-    topCard->setOnTap([this, id] { openProductActions(id); });
-    rowLayout->addWidget(topCard);
+    rowLayout->addWidget(tapRow(top, 10, product.name, [this, id] { openProductActions(id); }));
 
     const bool expanded = _expanded == id;
     auto* link = new TextButton(expanded ? QStringLiteral("Скрыть состав ⌄") : QStringLiteral("Состав ⌃"),
@@ -391,11 +409,7 @@ QWidget* MenuScreen::ingredientRow(const Ingredient& ing)
     value->setAlignment(Qt::AlignRight);
     l->addWidget(column({stock, value}));
     l->addWidget(label(QStringLiteral("›"), 18, 400, AppTheme::faint));
-    auto* card = new AppCard(padded(l), QMargins(0, 0, 0, 0));
-    card->setBorderColor(Qt::transparent);
-    card->setAccessibleName(ing.name);
-    card->setOnTap([this, id] { openIngredientActions(id); });
-    return card;
+    return tapRow(l, 11, ing.name, [this, id] { openIngredientActions(id); });
 }
 
 QWidget* MenuScreen::categoryRow(const Category& c)
@@ -513,7 +527,7 @@ static void showActionSheet(QWidget* screen, const QString& title,
         auto* button = new SecondaryButton(text);
         button->setFullWidth(true);
         if (danger)
-            button->setStyleSheet(QStringLiteral("color: #BF4D43;"));
+            button->setTextColor(AppTheme::color(AppTheme::danger));
         button->setOnTap([content, run] {
             ModalRoute::closeFrom(content);
             run();
@@ -640,17 +654,13 @@ void MenuScreen::pickCategoryFilter()
         row->addWidget(label(name, 14, current ? 700 : 400, AppTheme::ink), 1);
         if (current)
             row->addWidget(label(QStringLiteral("✓"), 14, 700, AppTheme::accentText));
-        auto* tap = new AppCard(padded(row), QMargins(0, 0, 0, 0));
-        tap->setBorderColor(Qt::transparent);
-        tap->setAccessibleName(name);
-        tap->setOnTap([self, content, id] {
+        card->addRow(tapRow(row, 11, name, [self, content, id] {
             ModalRoute::closeFrom(content);
             if (!self)
                 return;
             self->_categoryFilter = id;
             self->refresh();
-        });
-        card->addRow(tap);
+        }));
     };
     addChoice(QStringLiteral("Все категории"), std::nullopt);
     for (const Category& c : _app.categories)

@@ -76,6 +76,7 @@ private:
     ListCard* _productCard = nullptr;
     QListView* _productList = nullptr;
     QWidget* _productEmpty = nullptr;
+    QScrollArea* _productScroll = nullptr;
     MenuProductModel* _productModel = nullptr;
     QScrollArea* _scroll = nullptr;
     RedrawingContent* _body = nullptr;

@@ -37,6 +37,36 @@ struct TechValues {
     QList<QPointer<AppLabel>> rowCosts;
 };
 
+// The cover block under its caption, which names the sheet's fixed emoji. The plate is white
+// and grey: at caption size on the white sheet it is a speck, so it sits on a tinted tile at a
+// size that shows it.
+QWidget* withCoverCaption(QWidget* picker)
+{
+    auto* captionRow = new QWidget;
+    auto* line = new QHBoxLayout(captionRow);
+    line->setContentsMargins(0, 0, 0, 5);
+    line->setSpacing(6);
+    QWidget* caption = formFieldCaption(QStringLiteral("Обложка — фото или эмодзи"));
+    caption->layout()->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(caption, 0, Qt::AlignVCenter);
+    auto* plate = new AppLabel(kPlate, TextStyle{AppTheme::emojiFont(18), AppTheme::color(AppTheme::ink)});
+    plate->setObjectName(QStringLiteral("coverEmoji"));
+    plate->setAlignment(Qt::AlignCenter);
+    plate->setFixedSize(28, 28);
+    plate->setStyleSheet(QStringLiteral("background: #F0EEE6; border-radius: 8px;"));
+    line->addWidget(plate);
+    line->addStretch(1);
+
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(captionRow);
+    column->addWidget(picker);
+    picker->setAccessibleName(QStringLiteral("Обложка — фото или эмодзи ") + kPlate);
+    return box;
+}
+
 AppLabel* text(const QString& s, qreal size, int weight, QRgb color)
 {
     auto* l = new AppLabel(s, AppTheme::sans({.size = size, .weight = weight, .color = AppTheme::color(color)}));
@@ -141,6 +171,18 @@ void saveTechCard(QPointer<QWidget> screen, AppState& app, const std::shared_ptr
         showToast(screen, QStringLiteral("Тех. карта сохранена"));
 }
 
+// Widths of the recipe's columns, the same for the heads and every row: an amount cell holds six
+// digits besides its padding and border, the cost column a sum in tens of millions.
+int amountCellWidth()
+{
+    return QFontMetrics(AppTheme::sansFont(14)).horizontalAdvance(QStringLiteral("000000")) + 2 * 10 + 2 * 2 + 4;
+}
+
+int costColumnWidth()
+{
+    return QFontMetrics(AppTheme::sansFont(13, 600)).horizontalAdvance(QStringLiteral("00 000 000")) + 2;
+}
+
 QWidget* recipeRow(AppState& app, const std::shared_ptr<TechValues>& v, int i)
 {
     const menu::RecipeRowInput& r = v->rows.at(i);
@@ -179,7 +221,7 @@ QWidget* recipeRow(AppState& app, const std::shared_ptr<TechValues>& v, int i)
         figuresFollow(*v, app);
     }, cell);
     brutto->setAccessibleName(QStringLiteral("Брутто %1").arg(i + 1));
-    brutto->setFixedWidth(62);
+    brutto->setFixedWidth(amountCellWidth());
     l->addWidget(brutto);
     auto* netto = formInput(r.netto, [v, i, &app](const QString& t) {
         if (i < v->rows.size())
@@ -187,11 +229,11 @@ QWidget* recipeRow(AppState& app, const std::shared_ptr<TechValues>& v, int i)
         figuresFollow(*v, app);
     }, cell);
     netto->setAccessibleName(QStringLiteral("Нетто %1").arg(i + 1));
-    netto->setFixedWidth(62);
+    netto->setFixedWidth(amountCellWidth());
     l->addWidget(netto);
     auto* cost = text(groupNum(menu::rowCost(r, app.ingredients)), 13, 600, AppTheme::ink);
     cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cost->setFixedWidth(64);
+    cost->setFixedWidth(costColumnWidth());
     v->rowCosts.append(cost);
     l->addWidget(cost);
     auto* remove = new TextButton(QStringLiteral("✕"), [v, i] {
@@ -241,19 +283,18 @@ void buildTechSheet(QVBoxLayout* col, QPointer<QWidget> screen, AppState& app, c
                                  v->workshop = w;
                                  redraw(v);
                              })));
-    col->addWidget(captioned(QStringLiteral("Обложка — фото или эмодзи 🍽️"),
-                             photoPicker(
-                                 v->imagePath, kPlate,
-                                 [v, &app] {
-                                     pickImage(v->sheet, app, [v](const QString& address) {
-                                         v->imagePath = address;
-                                         redraw(v);
-                                     });
-                                 },
-                                 [v] {
-                                     v->imagePath.clear();
-                                     redraw(v);
-                                 })));
+    col->addWidget(withCoverCaption(photoPicker(
+        v->imagePath, kPlate,
+        [v, &app] {
+            pickImage(v->sheet, app, [v](const QString& address) {
+                v->imagePath = address;
+                redraw(v);
+            });
+        },
+        [v] {
+            v->imagePath.clear();
+            redraw(v);
+        })));
     v->summary = text(summaryText(*v, app), 13, 400, AppTheme::ink);
     v->summary->setObjectName(QStringLiteral("summary"));
     v->summary->setTextFormat(Qt::RichText);
@@ -275,9 +316,9 @@ void buildTechSheet(QVBoxLayout* col, QPointer<QWidget> screen, AppState& app, c
         return h;
     };
     heads->addWidget(head(QStringLiteral("Ингредиент"), 0), 1);
-    heads->addWidget(head(QStringLiteral("Брутто"), 62));
-    heads->addWidget(head(QStringLiteral("Нетто"), 62));
-    heads->addWidget(head(QStringLiteral("Себест"), 64));
+    heads->addWidget(head(QStringLiteral("Брутто"), amountCellWidth()));
+    heads->addWidget(head(QStringLiteral("Нетто"), amountCellWidth()));
+    heads->addWidget(head(QStringLiteral("Себест"), costColumnWidth()));
     heads->addSpacing(30);
     rl->addLayout(heads);
     for (int i = 0; i < v->rows.size(); ++i)

@@ -101,7 +101,9 @@ QWidget* SettingsScreen::_receipt()
     street->setObjectName(QStringLiteral("rcStreet"));
     QLineEdit* phone = _textField(&SettingsScreenState::rcPhone, hinted(QStringLiteral("Телефон")), refresh);
     phone->setObjectName(QStringLiteral("rcPhone"));
-    address->addWidget(sideBySide(street, phone, 0, 88));
+    // Wide enough for a whole number with its code, padding and border: 88 px showed its tail only.
+    const int phoneWidth = phone->fontMetrics().horizontalAdvance(QStringLiteral("+998 00 000-00-00")) + 2 * 10 + 2 * 2 + 4;
+    address->addWidget(sideBySide(street, phone, 0, phoneWidth));
     rows->addWidget(_addressFields);
 
     QWidget* lang = selectField({QStringLiteral("Русский"), QStringLiteral("O'zbekcha")}, _state.rcLang, [self](const QString& picked) {

@@ -59,9 +59,9 @@ std::optional<QString> trimmedOrNone(const QString& text)
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
-LabeledField* formField(const QString& caption, const QString& name, LabeledFieldOptions options, QWidget* parent)
+LabeledField* formField(const QString& name, LabeledFieldOptions options, QWidget* parent)
 {
-    auto* field = new LabeledField(caption, options, parent);
+    auto* field = new LabeledField(QString(), options, parent);
     field->setObjectName(name);
     return field;
 }
@@ -78,19 +78,6 @@ QWidget* pair(QWidget* left, QWidget* right, int rightWidth, QWidget* parent)
         right->setFixedWidth(rightWidth);
     layout->addWidget(right, rightWidth > 0 ? 0 : 1, Qt::AlignBottom);
     return row;
-}
-
-// A caption over a control.
-QWidget* captioned(const QString& caption, QWidget* control, QWidget* parent)
-{
-    auto* block = new QWidget(parent);
-    auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(formFieldCaption(caption, block));
-    control->setParent(block);
-    layout->addWidget(control);
-    return block;
 }
 
 qint64 groupPercentOf(const QList<ClientGroup>& groups, const QString& name)
@@ -184,43 +171,45 @@ void showClientForm(QWidget* context, AppState& app, std::function<void(const Cl
     column->setSpacing(10);
     using Keyboard = LabeledFieldKeyboard;
 
-    auto* name = formField(QStringLiteral("Имя *"), QStringLiteral("clientName"),
-                           {.hint = QStringLiteral("Имя и фамилия"), .keyboard = Keyboard::Text}, content);
-    column->addWidget(name);
+    auto* name = formField(QStringLiteral("clientName"), {.hint = QStringLiteral("Имя и фамилия"), .keyboard = Keyboard::Text},
+                           content);
+    column->addWidget(captioned(QStringLiteral("Имя *"), name));
 
     auto gender = std::make_shared<QString>(existing && existing->gender ? *existing->gender : QStringLiteral("М"));
+    auto* birthday = formField(QStringLiteral("clientBirthday"), {.hint = QStringLiteral("дд.мм.гггг"), .keyboard = Keyboard::Text},
+                               content);
     auto* genderChoice = new ChipGroup({.labels = {QStringLiteral("М"), QStringLiteral("Ж")}, .selected = *gender},
-                                       ChipLook{.height = 44, .horizontalPadding = 22, .fontSize = 14});
+                                       ChipLook{.height = fieldBoxHeight(birthday), .horizontalPadding = 22, .fontSize = 14});
     genderChoice->setObjectName(QStringLiteral("clientGender"));
-    auto* birthday = formField(QStringLiteral("Дата рождения"), QStringLiteral("clientBirthday"),
-                               {.hint = QStringLiteral("дд.мм.гггг"), .keyboard = Keyboard::Text}, content);
-    column->addWidget(pair(captioned(QStringLiteral("Пол"), genderChoice, content), birthday, 0, content));
+    column->addWidget(pair(captioned(QStringLiteral("Пол"), genderChoice),
+                           captioned(QStringLiteral("Дата рождения"), birthday), 0, content));
 
     const QString startGroup = existing ? existing->group : defaultClientGroup(app.clientGroups);
     QComboBox* group = groupChooser(app.clientGroups, startGroup, nullptr);
     // Only shown: the percent belongs to the group and is changed on the groups tab.
-    auto* percent = formField(QStringLiteral("Скидка %"), QStringLiteral("clientPercent"), {.keyboard = Keyboard::Number},
-                              content);
+    auto* percent = formField(QStringLiteral("clientPercent"), {.keyboard = Keyboard::Number}, content);
     percent->setText(QString::number(existing ? groupPercentOf(app.clientGroups, startGroup) : 5));
-    if (percent->lineEdit())
-        percent->lineEdit()->setAlignment(Qt::AlignCenter);
-    column->addWidget(pair(captioned(QStringLiteral("Группа"), group, content), percent, 90, content));
+    percent->lineEdit()->setAlignment(Qt::AlignCenter);
+    group->setFixedHeight(fieldBoxHeight(percent));
+    column->addWidget(pair(captioned(QStringLiteral("Группа"), group), captioned(QStringLiteral("Скидка %"), percent), 90,
+                           content));
 
-    auto* phone = formField(QStringLiteral("Телефон · +998"), QStringLiteral("clientPhone"),
-                            {.hint = QStringLiteral("90 123-45-67"), .keyboard = Keyboard::Phone}, content);
-    auto* card = formField(QStringLiteral("Номер карты"), QStringLiteral("clientCard"),
-                           {.hint = QStringLiteral("Например: 1024"), .keyboard = Keyboard::Number}, content);
-    column->addWidget(pair(phone, card, 0, content));
-    auto* email = formField(QStringLiteral("E-mail"), QStringLiteral("clientEmail"),
+    auto* phone = formField(QStringLiteral("clientPhone"), {.hint = QStringLiteral("90 123-45-67"), .keyboard = Keyboard::Phone},
+                            content);
+    auto* card = formField(QStringLiteral("clientCard"), {.hint = QStringLiteral("Например: 1024"), .keyboard = Keyboard::Number},
+                           content);
+    column->addWidget(pair(captioned(QStringLiteral("Телефон · +998"), phone), captioned(QStringLiteral("Номер карты"), card), 0,
+                           content));
+    auto* email = formField(QStringLiteral("clientEmail"),
                             {.hint = QStringLiteral("client@example.com"), .keyboard = Keyboard::Email}, content);
-    column->addWidget(email);
-    auto* comment = formField(QStringLiteral("Комментарий"), QStringLiteral("clientComment"),
+    column->addWidget(captioned(QStringLiteral("E-mail"), email));
+    auto* comment = formField(QStringLiteral("clientComment"),
                               {.hint = QStringLiteral("Например: любит место у окна"), .keyboard = Keyboard::Text}, content);
-    column->addWidget(comment);
-    auto* address = formField(QStringLiteral("Адрес доставки"), QStringLiteral("clientAddress"),
+    column->addWidget(captioned(QStringLiteral("Комментарий"), comment));
+    auto* address = formField(QStringLiteral("clientAddress"),
                               {.hint = QStringLiteral("Улица, дом, квартира"), .keyboard = Keyboard::Text}, content);
-    column->addWidget(address);
-    auto* secondAddress = formField(QString(), QStringLiteral("clientSecondAddress"),
+    column->addWidget(captioned(QStringLiteral("Адрес доставки"), address));
+    auto* secondAddress = formField(QStringLiteral("clientSecondAddress"),
                                     {.hint = QStringLiteral("Второй адрес"), .keyboard = Keyboard::Text}, content);
     secondAddress->caption()->hide();
     secondAddress->hide();

@@ -76,28 +76,6 @@ QWidget* hLine(std::initializer_list<QWidget*> widgets, int spacing)
     return line;
 }
 
-TapRow::TapRow(std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent), row_(new QHBoxLayout(this))
-{
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
-        if (onTap)
-            onTap();
-    });
-}
-
-QSize TapRow::sizeHint() const
-{
-    return row_->sizeHint();
-}
-
-void TapRow::paintEvent(QPaintEvent*)
-{
-    if (isDown()) {
-        QPainter painter(this);
-        painter.fillRect(rect(), AppTheme::color(AppTheme::tile));
-    }
-}
-
 QWidget* actionRow(const QString& emoji, const QString& title, const QString& subtitle, std::function<void()> onTap)
 {
     auto* row = new TapRow(std::move(onTap));

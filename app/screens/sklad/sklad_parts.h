@@ -1,10 +1,11 @@
 #pragma once
 
 // Small pieces the stock page and its forms share: the day stamp of new records, the column
-// heads and number cells of the forms' tables, grey notes, tiles, the tappable row, the action
-// row of the add chooser, the stat tile of the detail sheet and a horizontal line of widgets.
+// heads and number cells of the forms' tables, grey notes, tiles, the action row of the add
+// chooser, the stat tile of the detail sheet and a horizontal line of widgets.
 
 #include "app/widgets/form_field_caption.h"
+#include "app/widgets/tap_row.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -40,22 +41,6 @@ PrimaryButton* formButton(const QString& label, std::function<void()> onTap);
 
 // A row of widgets, `spacing` apart; a null entry is a stretch.
 QWidget* hLine(std::initializer_list<QWidget*> widgets, int spacing = 8);
-
-
-// A row that can be tapped; its content is laid out in `layout()`.
-class TapRow : public QAbstractButton {
-    Q_OBJECT
-public:
-    TapRow(std::function<void()> onTap, QWidget* parent = nullptr);
-    QHBoxLayout* row() const { return row_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QHBoxLayout* row_;
-};
 
 // A row of the add chooser: emoji tile, title over subtitle, chevron.
 QWidget* actionRow(const QString& emoji, const QString& title, const QString& subtitle, std::function<void()> onTap);

@@ -16,6 +16,7 @@
 #include "app/widgets/toast.h"
 #include "app/widgets/ui.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -60,16 +61,29 @@ QString unitOf(const AppState& app, qint64 id)
     return i ? i->unit : QString();
 }
 
-// A text field whose every edit goes into `target`.
-LabeledField* boundField(const QString& caption, QString* target, const LabeledFieldOptions& options,
-                         const QString& objectName)
+// A text field under the caption the forms give every control, whose every edit goes into
+// `target`.
+QWidget* boundField(const QString& caption, QString* target, const LabeledFieldOptions& options,
+                    const QString& objectName)
 {
-    auto* field = new LabeledField(caption, options);
+    auto* field = new LabeledField(QString(), options);
     field->setObjectName(objectName);
     field->setText(*target);
     if (QLineEdit* edit = field->lineEdit())
         QObject::connect(edit, &QLineEdit::textEdited, edit, [target](const QString& text) { *target = text; });
-    return field;
+    return captioned(caption, field);
+}
+
+// Two controls side by side, 8 px apart, each half the width.
+QWidget* halves(QWidget* left, QWidget* right)
+{
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(left, 1, Qt::AlignBottom);
+    layout->addWidget(right, 1, Qt::AlignBottom);
+    return line;
 }
 
 // Opens a sheet whose content is rebuilt by `build` after every choice.
@@ -160,9 +174,8 @@ void showWriteOffForm(QWidget* context, AppState& app)
         column->addWidget(boundField(QStringLiteral("Количество (") + unitOf(app, d->ingredientId) + QLatin1Char(')'), &d->qtyText,
                                      {.keyboard = LabeledFieldKeyboard::Decimal}, QStringLiteral("writeOffQty")));
         column->addSpacing(12);
-        column->addWidget(formFieldCaption(QStringLiteral("Комментарий")));
-        column->addWidget(boundField(QString(), &d->comment, {.hint = QStringLiteral("Например: разбили при разгрузке")},
-                                     QStringLiteral("writeOffComment")));
+        column->addWidget(boundField(QStringLiteral("Комментарий"), &d->comment,
+                                     {.hint = QStringLiteral("Например: разбили при разгрузке")}, QStringLiteral("writeOffComment")));
         column->addSpacing(20);
         column->addWidget(formButton(QStringLiteral("Списать"), [d, &app, content, caller] {
             const TypedNumber q = readQuantity(d->qtyText);
@@ -282,10 +295,10 @@ void showNewItemForm(QWidget* context, AppState& app, bool goods, std::function<
                                                    }},
                                                   wrappingChipLook())));
         column->addSpacing(12);
-        column->addWidget(hLine({boundField(QStringLiteral("Количество"), &d->qtyText, kDecimal, QStringLiteral("itemQty")),
+        column->addWidget(halves(boundField(QStringLiteral("Количество"), &d->qtyText, kDecimal, QStringLiteral("itemQty")),
                                  boundField(QStringLiteral("Закупка, сум/ед."), &d->priceText,
                                             {.hint = QStringLiteral("0"), .keyboard = LabeledFieldKeyboard::Number},
-                                            QStringLiteral("itemPrice"))}));
+                                            QStringLiteral("itemPrice"))));
         column->addSpacing(12);
         column->addWidget(boundField(QStringLiteral("Лимит — мин. остаток для ⚠️ предупреждения"), &d->limitText,
                                      {.hint = QStringLiteral("Например: 2"), .keyboard = LabeledFieldKeyboard::Decimal},
@@ -306,10 +319,11 @@ void showNewItemForm(QWidget* context, AppState& app, bool goods, std::function<
             });
             category->setObjectName(QStringLiteral("itemCategory"));
             column->addSpacing(12);
-            column->addWidget(hLine({boundField(QStringLiteral("Цена продажи, сум"), &d->saleText,
-                                                {.hint = QStringLiteral("0"), .keyboard = LabeledFieldKeyboard::Number},
-                                                QStringLiteral("itemSale")),
-                                     captioned(QStringLiteral("Категория"), category)}));
+            QWidget* sale = boundField(QStringLiteral("Цена продажи, сум"), &d->saleText,
+                                       {.hint = QStringLiteral("0"), .keyboard = LabeledFieldKeyboard::Number},
+                                       QStringLiteral("itemSale"));
+            category->setFixedHeight(fieldBoxHeight(sale->findChild<LabeledField*>()));
+            column->addWidget(halves(sale, captioned(QStringLiteral("Категория"), category)));
         }
         column->addSpacing(12);
         column->addWidget(captioned(QStringLiteral("Склад"), new Dropdown(app.storageNames(), d->storage, [d, content](const QString& pick) {
@@ -377,9 +391,9 @@ void showNewStorageForm(QWidget* context, AppState& app)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
-    auto* name = new LabeledField(QStringLiteral("Название *"), {.hint = QStringLiteral("Например: Склад кондитерки")});
+    auto* name = new LabeledField(QString(), {.hint = QStringLiteral("Например: Склад кондитерки")});
     name->setObjectName(QStringLiteral("storageName"));
-    column->addWidget(name);
+    column->addWidget(captioned(QStringLiteral("Название *"), name));
     column->addSpacing(4);
     column->addWidget(greyNote(QStringLiteral("Склад появится в формах поставок, списаний и инвентаризаций")));
     column->addSpacing(18);

@@ -110,6 +110,15 @@ QWidget* smallRemove(std::function<void()> onTap)
     return button;
 }
 
+// The room of the "✕" column where a line has none (the heads, a single line): a widget, not a
+// bare spacing, so the layout puts the same gap before it and the columns stay under their heads.
+QWidget* removeSlot()
+{
+    auto* room = new QWidget;
+    room->setFixedSize(28, 1);
+    return room;
+}
+
 void showNewSupplier(QPointer<QWidget> context, AppState& app, std::function<void(const Supplier&)> onSaved)
 {
     auto* body = new QWidget;
@@ -209,7 +218,7 @@ void buildSheet(QVBoxLayout* column, const std::shared_ptr<SupplyDraft>& d, AppS
     heads->addWidget(qtyHead);
     heads->addWidget(priceHead);
     heads->addWidget(sumHead);
-    heads->addSpacing(28);
+    heads->addWidget(removeSlot());
     lines->addLayout(heads);
     QStringList labels;
     for (const Ingredient& i : app.ingredients)
@@ -255,10 +264,7 @@ void buildSheet(QVBoxLayout* column, const std::shared_ptr<SupplyDraft>& d, AppS
         line->addWidget(quantity);
         line->addWidget(price);
         line->addWidget(lineSum);
-        if (remove)
-            line->addWidget(remove);
-        else
-            line->addSpacing(28);
+        line->addWidget(remove ? remove : removeSlot());
         lines->addLayout(line);
     }
     auto* addLine = new TextButton(QStringLiteral("＋ Добавить позицию"), [d, &app, redraw] {

@@ -108,6 +108,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::color(AppTheme::tile));
         painter.drawEllipse(rect());
+        // A painter without a pen draws no text at all, colour glyphs included.
+        painter.setPen(AppTheme::color(AppTheme::ink));
         painter.setFont(AppTheme::emojiFont(_emojiSize));
         painter.drawText(rect(), Qt::AlignCenter, _emoji);
     }
@@ -117,21 +119,38 @@ private:
     qreal _emojiSize;
 };
 
+// Wrapped text at most `width` px wide, as tall as its lines at the width it gets: the column
+// asks the height for its own full width, which a plain label would answer for one too wide.
+class NoticeText : public AppLabel {
+public:
+    NoticeText(const QString& text, const TextStyle& style, int width) : AppLabel(text, style)
+    {
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setMaximumWidth(width);
+    }
+
+    QSize sizeHint() const override { return {maximumWidth(), heightForWidth(maximumWidth())}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(maximumWidth())}; }
+    int heightForWidth(int width) const override { return AppLabel::heightForWidth(std::min(width, maximumWidth())); }
+};
+
 // The notice of a report that has no data of its own: a circle with an emoji, a title and a text.
 QWidget* notice(QVBoxLayout** layout, const QMargins& margins, const QString& emoji, int diameter, qreal emojiSize,
                 int gap, const QString& title, qreal titleSize, const QString& text, qreal textSize, int textWidth)
 {
     QWidget* box = column(layout, margins);
-    (*layout)->addWidget(new EmojiCircle(emoji, diameter, emojiSize), 0, Qt::AlignHCenter);
+    auto* circle = new EmojiCircle(emoji, diameter, emojiSize);
+    circle->setObjectName(QStringLiteral("noticeEmoji"));
+    (*layout)->addWidget(circle, 0, Qt::AlignHCenter);
     (*layout)->addSpacing(gap);
     auto* heading = new AppLabel(title, AppTheme::serif(700, titleSize));
     heading->setAlignment(Qt::AlignCenter);
     (*layout)->addWidget(heading);
     (*layout)->addSpacing(8);
-    auto* body = new AppLabel(text, AppTheme::sans({.size = textSize, .color = AppTheme::color(AppTheme::muted)}));
-    body->setAlignment(Qt::AlignCenter);
-    body->setWordWrap(true);
-    body->setMaximumWidth(textWidth);
+    auto* body = new NoticeText(text, AppTheme::sans({.size = textSize, .color = AppTheme::color(AppTheme::muted)}),
+                                textWidth);
+    body->setObjectName(QStringLiteral("noticeText"));
     (*layout)->addWidget(body, 0, Qt::AlignHCenter);
     return box;
 }

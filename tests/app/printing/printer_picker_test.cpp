@@ -6,6 +6,7 @@
 #include "app/widgets/ui.h"
 
 #include "printer_test_support.h"
+#include "tests/app/screens/form_look.h"
 #include "tests/support/run_task.h"
 
 #include <QApplication>
@@ -226,6 +227,18 @@ TEST_F(PrinterPickerTest, TypedAddressIsTrimmedProbedAndSavedWithThePaperWidth)
     EXPECT_EQ(prefs().value("printer_kind").toString(), QStringLiteral("wifi"));
     EXPECT_EQ(texts(QStringLiteral("printerSavedLine")), QStringList {"Сохранён: 127.0.0.1"});
     EXPECT_EQ(ModalRoute::openRoutes(window.get()).size(), 1);  // the sheet stays open
+}
+
+// The IP field is the kit's text field: rounded, 44 px or more high, its text clear of the border.
+TEST_F(PrinterPickerTest, TheAddressFieldIsTheKitsTextField)
+{
+    open();
+    typeIp(QStringLiteral("192.168.1.100"));
+    drainEvents();
+    auto* field = find<QLineEdit>(QStringLiteral("printerIpField"));
+    ASSERT_NE(field, nullptr);
+    testsupport::expectKitTextField(window.get(), field);
+    ASSERT_TRUE(window->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/printer_picker.png")));
 }
 
 TEST_F(PrinterPickerTest, BadOrSilentAddressesAreRefusedWithToasts)

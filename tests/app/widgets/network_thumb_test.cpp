@@ -1,59 +1,16 @@
 // Product pictures from http addresses, served by a small HTTP server on the loopback interface.
-#include <QBuffer>
-#include <QImage>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include "app/widgets/network_image.h"
 #include "app/widgets/ui.h"
 #include "tests/app/widgets/widget_fixture.h"
 #include "tests/support/run_task.h"
+#include "tests/support/tiny_http_server.h"
 
 namespace {
 
-// Answers every request with the given status and body, then closes the connection.
-class TinyHttpServer : public QObject {
-public:
-    TinyHttpServer(int status, QByteArray body) : status_(status), body_(std::move(body))
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    ++requests;
-                    socket->write("HTTP/1.1 " + QByteArray::number(status_) + " X\r\nContent-Type: image/png\r\n"
-                                  "Connection: close\r\nContent-Length: " + QByteArray::number(body_.size()) +
-                                  "\r\n\r\n" + body_);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url(const QString& path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server_.serverPort()).arg(path);
-    }
-    int requests = 0;
-
-private:
-    QTcpServer server_;
-    int status_;
-    QByteArray body_;
-};
-
-QByteArray pngBytes(QColor color)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using testsupport::pngBytes;
+using testsupport::TinyHttpServer;
 
 class NetworkThumbs : public WidgetTest {
 protected:

@@ -331,7 +331,8 @@ private:
     {
         QPointer<QWidget> context = context_;
         AppState* state = &app_;
-        return {pageRow(QStringLiteral("📋"), QStringLiteral("Инвентаризация"), [state] { return new SkladScreen(*state); }, 720, false),
+        // 760, not 720: the stock page's six tabs and its add square need 733 px on one line.
+        return {pageRow(QStringLiteral("📋"), QStringLiteral("Инвентаризация"), [state] { return new SkladScreen(*state); }, 760, false),
                 row({.emoji = QStringLiteral("🚚"), .title = QStringLiteral("Поставка")}, closing([context, state] {
                         if (context)
                             showSupplyForm(context, *state);

@@ -79,14 +79,16 @@ OrdersScreen::OrdersScreen(KassaController& controller, int initialTab, QWidget*
     tabs->addStretch(1);
     layout->addLayout(tabs);
 
-    _search = new QLineEdit(this);
+    // The kit's text field; its editor keeps the search.
+    auto* searchField = new LabeledField(QString(), {.keyboard = LabeledFieldKeyboard::Text}, this);
+    searchField->caption()->hide();
+    _search = searchField->lineEdit();
     _search->setObjectName(QStringLiteral("search"));
-    _search->setFont(AppTheme::sansFont(15));
     connect(_search, &QLineEdit::textEdited, this, [this](const QString& text) {
         _query = text;
         rebuild();
     });
-    layout->addWidget(_search);
+    layout->addWidget(searchField);
 
     _body = new QVBoxLayout;
     _body->setContentsMargins(0, 0, 0, 0);

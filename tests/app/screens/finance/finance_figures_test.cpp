@@ -135,6 +135,9 @@ TEST(FinanceFigures, TotalsCountIncomesAndExpensesByMagnitudeAndSkipTransfers)
     EXPECT_EQ(signedNet(0).tone, Tone::Income);
     EXPECT_EQ(signedNet(-1500).text, QString::fromUtf8("\u22121 500"));
     EXPECT_EQ(signedNet(-1500).tone, Tone::Outflow);
+    // The expense and outflow totals carry no minus before a zero.
+    EXPECT_EQ(outflowTotal(0), "0");
+    EXPECT_EQ(outflowTotal(30000), QString::fromUtf8("\u221230 000"));
 
     EXPECT_EQ(txAmount(list[1]).text, QString::fromUtf8("\u221230 000"));
     EXPECT_EQ(txAmount(list[1]).tone, Tone::Outflow);

@@ -13,6 +13,7 @@
 #include "app/widgets/ui.h"
 #include "cloud/firestore/api/values.h"
 #include "tests/app/register/kassa_fixture.h"
+#include "tests/app/screens/form_look.h"
 #include "tests/app/screens/test_window.h"
 
 #include <QDir>
@@ -297,6 +298,32 @@ TEST_F(FinanceScreenTest, RefusesBadAmountsTheSameAccountAndAnAccountRemovedMean
     sheet->save();
     EXPECT_EQ(toastText(), "Счёт «Расчетный счет» не найден: операция не проведена");
     EXPECT_EQ(state->transactions.size(), booked);
+}
+
+// The transaction sheet and the new-account sheet caption every field alike, in capitals.
+TEST_F(FinanceScreenTest, TheTransactionAndAccountSheetsCaptionTheirFieldsAlike)
+{
+    const auto captions = [](QWidget* root) {
+        QStringList out;
+        for (const testsupport::ShownCaption& caption : testsupport::shownCaptions(root)) {
+            EXPECT_TRUE(caption.kit) << caption.text.toStdString();
+            out.append(caption.text);
+        }
+        return out;
+    };
+    TransactionSheet* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    testsupport::drainEvents();
+    EXPECT_EQ(captions(sheet), (QStringList{"СУММА", "СЧЁТ", "КАТЕГОРИЯ", "КОММЕНТАРИЙ"}));
+    ModalRoute::closeFrom(sheet);
+    testsupport::drainEvents();
+
+    screen->setTab(1);
+    testsupport::drainEvents();
+    shown<QAbstractButton>("addAccount")->click();
+    QWidget* account = shown<QWidget>("accountSheet");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(captions(account), (QStringList{"НАЗВАНИЕ", "ТИП"}));
 }
 
 TEST_F(FinanceScreenTest, NewAccountsStartAtZeroAndNeedANameOfTheirOwn)

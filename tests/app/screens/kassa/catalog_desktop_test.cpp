@@ -60,6 +60,51 @@ TEST_F(CatalogDesktopTest, OpensOnTheCategoryTilesAndWalksIntoACategory)
     EXPECT_FALSE(catalog->categoryId().has_value());
 }
 
+// The crumbs follow each other: between the words of the breadcrumb no gap is wider than the
+// blanks around "›", whether a category, a search or both are shown.
+TEST_F(CatalogDesktopTest, TheBreadcrumbRunsOnWithoutAGap)
+{
+    bindVenue();
+    openRegister();
+    const auto widestGap = [this] {
+        testsupport::drainEvents();
+        QList<QWidget*> parts;
+        for (QWidget* w : catalog->findChildren<QWidget*>())
+            if ((w->objectName() == "crumbRoot" || w->objectName() == "crumb") && w->isVisibleTo(window.get()))
+                parts.append(w);
+        const QImage shown = window->grab().toImage();
+        const QRect first(parts.first()->mapTo(window.get(), QPoint(0, 0)), parts.first()->size());
+        const QRect band(first.topLeft(), QPoint(parts.last()->mapTo(window.get(), QPoint(parts.last()->width() - 1, 0)).x(), first.bottom()));
+        const QColor paper = shown.pixelColor(band.topLeft());
+        int widest = 0, gap = 0, lastInk = -1;
+        for (int x = band.left(); x <= band.right(); ++x) {
+            bool ink = false;
+            for (int y = band.top(); y <= band.bottom() && !ink; ++y) {
+                const QColor c = shown.pixelColor(x, y);
+                ink = std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 90;
+            }
+            if (ink) {
+                if (lastInk >= 0)
+                    widest = std::max(widest, gap);
+                lastInk = x;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        return widest;
+    };
+    ASSERT_TRUE(tap(catalog, "Горячие напитки"));
+    EXPECT_LE(widestGap(), 20) << "category";
+    searchField()->insert("лаг");
+    EXPECT_EQ(crumbs(), "Все товары  ›  Горячие напитки  ›  поиск «лаг»");
+    EXPECT_LE(widestGap(), 20) << "category and search";
+    ASSERT_TRUE(tap(catalog, "Все товары"));
+    searchField()->insert("чай");
+    EXPECT_EQ(crumbs(), "Все товары  ›  поиск «чай»");
+    EXPECT_LE(widestGap(), 20) << "search";
+}
+
 TEST_F(CatalogDesktopTest, ProductsOfADeletedCategoryAreUnderOther)
 {
     bindVenue();

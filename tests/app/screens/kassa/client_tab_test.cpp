@@ -4,6 +4,7 @@
 #include "app/register/client_tab_figures.h"
 #include "app/screens/shared/client_form.h"
 #include "app/utils/format.h"
+#include "tests/app/screens/form_look.h"
 #include "tests/app/screens/kassa/register_screen_fixture.h"
 
 #include <QComboBox>
@@ -206,6 +207,39 @@ TEST_F(ClientTabWidget, TheDebtLinkRepaysWithoutAttaching)
     testsupport::drainEvents();
     EXPECT_EQ(row("Иван")->findChild<QAbstractButton*>("clientDebt")->accessibleName(), clientDebtText(20000));
     EXPECT_FALSE(kassa->activeCheck().client.has_value());
+}
+
+// Every caption of the client form is the back-office caption in upper case, and the group box
+// and the percent field beside it are drawn from the same top to the same bottom.
+TEST_F(ClientTabWidget, TheClientFormCaptionsAreOneStyleAndItsGroupLineIsEven)
+{
+    ASSERT_TRUE(tap(tab, "＋ Новый"));
+    ModalRoute* sheet = topRoute();
+    ASSERT_NE(sheet, nullptr);
+    testsupport::drainEvents();
+    const QList<testsupport::ShownCaption> captions = testsupport::shownCaptions(sheet);
+    QStringList texts;
+    for (const testsupport::ShownCaption& caption : captions) {
+        texts.append(caption.text);
+        EXPECT_TRUE(caption.kit) << caption.text.toStdString();
+        EXPECT_EQ(caption.text, caption.text.toUpper());
+    }
+    EXPECT_EQ(texts, (QStringList{"ИМЯ *", "ПОЛ", "ДАТА РОЖДЕНИЯ", "ГРУППА", "СКИДКА %", "ТЕЛЕФОН · +998", "НОМЕР КАРТЫ",
+                                  "E-MAIL", "КОММЕНТАРИЙ", "АДРЕС ДОСТАВКИ"}));
+
+    QWidget* group = sheet->findChild<QComboBox*>("clientGroup");
+    auto* percent = sheet->findChild<LabeledField*>("clientPercent");
+    ASSERT_TRUE(group && percent);
+    QWidget* percentBox = percent->lineEdit()->parentWidget();
+    const QImage shown = window->grab().toImage();
+    const QRect groupRect(group->mapTo(window.get(), QPoint(0, 0)), group->size());
+    const QRect percentRect(percentBox->mapTo(window.get(), QPoint(0, 0)), percentBox->size());
+    const int from = std::min(groupRect.top(), percentRect.top()) - 4;
+    const int to = std::max(groupRect.bottom(), percentRect.bottom()) + 4;
+    const QColor paper = shown.pixelColor(percentRect.left() - 5, percentRect.center().y());
+    const auto groupSpan = testsupport::drawnSpan(shown, groupRect.center().x(), from, to, paper);
+    const auto percentSpan = testsupport::drawnSpan(shown, percentRect.center().x(), from, to, paper);
+    EXPECT_EQ(groupSpan, percentSpan);
 }
 
 TEST_F(ClientTabWidget, ANewClientFromTheFormIsAttachedAtOnce)

@@ -10,6 +10,7 @@
 #include "app/screens/sklad/supply_form.h"
 #include "app/printing/printer_report_bytes.h"
 #include "app/utils/format.h"
+#include "app/widgets/chips.h"
 #include "tests/app/screens/kassa/functions_sheet_test_support.h"
 
 #include <QComboBox>
@@ -311,7 +312,7 @@ TEST_F(FunctionsSheetTest, EveryManagementEntryOpensItsPageWithItsLimit)
     } cases[] = {
         {"Статистика", "Статистика", 1000}, {"Финансы", "Финансы", 900},     {"Меню", "Меню", 1000},
         {"Сотрудники", "Сотрудники", 1100}, {"Маркетинг", "Маркетинг", 1000}, {"Настройки", "Настройки", 720},
-        {"Инвентаризация", "Склад", 720},
+        {"Инвентаризация", "Склад", 760},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -326,6 +327,29 @@ TEST_F(FunctionsSheetTest, EveryManagementEntryOpensItsPageWithItsLimit)
         navigator->pop();
         testsupport::drainEvents();
     }
+}
+
+// At a wide window the stock page's column holds all its tabs beside the add square: the last
+// chip draws its whole border, not cut by the end of the row.
+TEST_F(FunctionsSheetTest, StockPageShowsEveryTabAtAWideWindow)
+{
+    KassaController& kassa = registerWith(QStringLiteral("Владелец"));
+    window->resize(1366, 768);
+    open(kassa);
+    ASSERT_TRUE(tap(sheet(), QStringLiteral("Инвентаризация")));
+    auto* stock = navigator->top()->findChild<SkladScreen*>();
+    ASSERT_NE(stock, nullptr);
+    testsupport::drainEvents();
+    auto* tabs = stock->findChild<ChipRow*>();
+    ASSERT_NE(tabs, nullptr);
+    Chip* last = tabs->chip(QStringLiteral("sup"));
+    ASSERT_NE(last, nullptr);
+    const QImage shown = window->grab().toImage();
+    const QPoint right = last->mapTo(window.get(), QPoint(last->width() - 1, last->height() / 2));
+    const QColor edge = shown.pixelColor(right);
+    const QColor line = AppTheme::color(AppTheme::line);
+    EXPECT_LE(std::abs(edge.red() - line.red()) + std::abs(edge.green() - line.green()) + std::abs(edge.blue() - line.blue()), 12)
+        << "chip ends at " << right.x() << ", row ends at " << tabs->mapTo(window.get(), QPoint(tabs->width(), 0)).x();
 }
 
 TEST_F(FunctionsSheetTest, RegisterSwitchesFlipAndTheSheetStaysOpen)

@@ -6,6 +6,7 @@
 #include "app/utils/format.h"
 #include <QAbstractItemView>
 #include <QDir>
+#include "tests/app/screens/form_look.h"
 #include "tests/app/screens/kassa/functions_sheet_test_support.h"
 
 namespace {
@@ -259,6 +260,8 @@ TEST_F(OrdersScreenTest, SearchTabsAndTheTodayChip)
     EXPECT_EQ(search->placeholderText(), QStringLiteral("Поиск по № чека…"));
     QTest::keyClicks(search, QStringLiteral("12"));
     EXPECT_EQ(rows(page), (QStringList{"№120", "№112", "№12"}));
+    testsupport::drainEvents();
+    testsupport::expectKitTextField(window.get(), search);  // rounded, padded, as every text field
 
     ASSERT_TRUE(tap(page, QStringLiteral("Сегодня ▾")));
     EXPECT_EQ(toastText(), QStringLiteral("Показаны чеки за сегодня — история по дням в «Ещё → Статистика»"));

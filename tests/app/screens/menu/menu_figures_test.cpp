@@ -53,8 +53,20 @@ TEST(MenuFigures, TechMarkupText)
 {
     EXPECT_EQ(techMarkupText(9000, 3000), "+200%");
     EXPECT_EQ(techMarkupText(4500, 3000), "+50%");
+    EXPECT_EQ(techMarkupText(1000, 3000), "\u221267%");
     EXPECT_EQ(techMarkupText(0, 3000), "—");
     EXPECT_EQ(techMarkupText(9000, 0), "—");
+}
+
+TEST(MenuFigures, MarkupLabelSignsItsNumberOnce)
+{
+    const struct {
+        qint64 markup;
+        const char* label;
+    } cases[] = {{50, "+50%"}, {0, "+0%"}, {1500, "+1500%"}, {-100, "\u2212100%"}, {-1, "\u22121%"},
+                 {std::numeric_limits<qint64>::min(), "\u22129223372036854775808%"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(markupLabel(c.markup), QString::fromUtf8(c.label)) << c.markup;
 }
 
 TEST(MenuFigures, RowCostByUnit)

@@ -3,6 +3,8 @@
 #include "app/data/serializers.h"
 #include "app/screens/menu/product_form.h"
 #include "app/utils/format.h"
+#include "app/widgets/modal_route.h"
+#include "tests/app/screens/form_look.h"
 #include "tests/app/screens/menu/menu_fixture.h"
 
 namespace {
@@ -101,6 +103,84 @@ TEST_F(MenuForms, BuildsATechCardOfTwoIngredients)
     EXPECT_DOUBLE_EQ(recipe[0].toMap().value("netto").toDouble(), 100);
     EXPECT_EQ(recipe[1].toMap().value("ingredientId").toLongLong(), 2);
     EXPECT_DOUBLE_EQ(recipe[1].toMap().value("netto").toDouble(), 2);  // empty netto = brutto
+}
+
+// The plate named by the tech card's cover caption is drawn big enough to see: taller than the
+// caption's capitals, not a speck at caption size.
+TEST_F(MenuForms, TheCoverCaptionOfATechCardShowsItsPlate)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 10));
+    openMenu();
+    menu->selectTab("tech");
+    ASSERT_TRUE(tap("＋"));
+    ASSERT_TRUE(sheet());
+    testsupport::drainEvents();
+    QLabel* caption = nullptr;
+    for (QLabel* l : sheet()->findChildren<QLabel*>("caption"))
+        if (l->text().startsWith("ОБЛОЖКА") && l->isVisible())
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    const QImage shown = window->grab().toImage();
+    const QPoint origin = caption->mapTo(window.get(), QPoint(0, 0));
+    const QColor paper = shown.pixelColor(origin - QPoint(2, 0));
+    // The caption line just right of its words.
+    const int words = QFontMetrics(caption->font()).horizontalAdvance("ОБЛОЖКА — ФОТО ИЛИ ЭМОДЗИ");
+    int top = INT_MAX, bottom = -1;
+    for (int y = origin.y() - 8; y < origin.y() + caption->height() + 4; ++y)
+        for (int x = origin.x() + words + 2; x < origin.x() + words + 60; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GE(bottom - top + 1, 12) << "drawn from " << top << " to " << bottom;
+}
+
+// Five-digit amounts show whole in the brutto and netto cells, and a cost in millions stays in its
+// column, at a wide and at narrow windows.
+TEST_F(MenuForms, TechCardAmountsAndCostsFitTheirCells)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Говядина", "кг", 200000, 10));
+    openMenu();
+    menu->selectTab("tech");
+    for (const QSize size : {QSize(1366, 768), QSize(800, 1280), QSize(600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        ASSERT_TRUE(tap("＋"));
+        ASSERT_TRUE(sheet());
+        type("Брутто 1", "12500");
+        type("Нетто 1", "12500");
+        field("Нетто 1")->clearFocus();
+        testsupport::drainEvents();
+        QLabel* cost = nullptr;
+        for (QLabel* l : sheet()->findChildren<QLabel*>())
+            if (l->text() == "2 500 000" && l->isVisible())
+                cost = l;
+        ASSERT_NE(cost, nullptr);
+        screenshot(QStringLiteral("tech_card_amounts_%1").arg(size.width()));
+        const QImage shown = window->grab().toImage();
+        for (const QString cell : {"Брутто 1", "Нетто 1"}) {
+            QLineEdit* edit = field(cell);
+            edit->setCursorPosition(0);
+            const QRect box(edit->mapTo(window.get(), QPoint(0, 0)), edit->size());
+            const auto ink = testsupport::inkColumns(window->grab().toImage(), box.adjusted(3, 4, -3, -4),
+                                                     shown.pixelColor(box.center().x(), box.top() + 3));
+            EXPECT_GE(ink.second - ink.first + 1, edit->fontMetrics().horizontalAdvance("12500") - 3) << cell.toStdString();
+        }
+        // The cost's ink starts right of the netto cell.
+        const QRect nettoBox(field("Нетто 1")->mapTo(window.get(), QPoint(0, 0)), field("Нетто 1")->size());
+        const QRect costBox(cost->mapTo(window.get(), QPoint(0, 0)), cost->size());
+        const auto costInk = testsupport::inkColumns(shown, QRect(nettoBox.left(), costBox.top(), costBox.right() - nettoBox.left() + 1,
+                                                                  costBox.height()).adjusted(nettoBox.width() + 1, 0, 0, 0),
+                                                     shown.pixelColor(costBox.right() + 2, costBox.top() + 1));
+        EXPECT_GT(costInk.first, nettoBox.right());
+        EXPECT_GE(costInk.second - costInk.first + 1, cost->fontMetrics().horizontalAdvance(cost->text()) - 3);
+        ModalRoute::closeFrom(field("Нетто 1"));
+        testsupport::drainEvents();
+    }
 }
 
 TEST_F(MenuForms, ATechCardKeepsADeletedIngredientByItsId)

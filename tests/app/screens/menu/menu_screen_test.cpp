@@ -6,9 +6,14 @@
 #include "app/screens/menu/menu_product_list.h"
 #include "app/utils/format.h"
 #include "app/widgets/list_card.h"
+#include "app/widgets/modal_route.h"
+#include "app/widgets/network_image.h"
+#include "tests/support/tiny_http_server.h"
 #include "tests/app/screens/menu/menu_fixture.h"
 
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -108,6 +113,8 @@ TEST_F(MenuScreenTest, TabsListTheMenu)
     menu->selectTab("shops");
     menu->addWorkshop();
     type("Название *", "Гриль");
+    EXPECT_TRUE(sheetTexts().contains("Новый цех"));
+    screenshot("workshop_sheet");
     ASSERT_TRUE(tap("Сохранить"));
     EXPECT_EQ(menu->workshops().size(), 3);
     screenshot("tab_shops");
@@ -115,6 +122,146 @@ TEST_F(MenuScreenTest, TabsListTheMenu)
     menu->openNotifications();
     EXPECT_TRUE(sheetTexts().contains("Рис ниже лимита"));
     screenshot("notifications");
+}
+
+// The rows of the tech-card and ingredient lists lie flat in their list card: down the empty
+// middle of a row nothing but the card's white shows (no box, border or shadow of a row's own).
+TEST_F(MenuScreenTest, ListRowsDrawNoBoxOfTheirOwn)
+{
+    state->addCategory(category(1, "Основные блюда"));
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 1.5));
+    state->addIngredient(ingredient(2, "Яйцо", "шт", 1500, 30));
+    Product plov;
+    plov.id = 1, plov.name = "Плов", plov.type = "dish", plov.categoryId = 1, plov.price = 9000, plov.cost = 3000;
+    plov.recipe = QList<RecipeItem>{{1, 150, 100}};
+    state->addProduct(plov);
+    openMenu();
+    for (const QString tab : {"tech", "ing"}) {
+        SCOPED_TRACE(tab.toStdString());
+        menu->selectTab(tab);
+        testsupport::drainEvents();
+        ListCard* card = nullptr;
+        for (ListCard* c : menu->findChildren<ListCard*>())
+            if (c->isVisible())
+                card = c;
+        ASSERT_NE(card, nullptr);
+        ASSERT_GE(card->rowCount(), 1);
+        const QImage shown = window->grab().toImage();
+        QWidget* row = card->row(0);
+        int marked = 0;
+        for (int y = 1; y < row->height() - 1; ++y)
+            marked += shown.pixelColor(row->mapTo(window.get(), QPoint(row->width() / 2, y))) != QColor(Qt::white);
+        EXPECT_EQ(marked, 0);
+    }
+}
+
+// "Удалить" of the row action sheets of a product and of an ingredient is written in the
+// danger colour, the other actions in ink.
+TEST_F(MenuScreenTest, TheDeleteActionIsInTheDangerColour)
+{
+    state->addCategory(category(1, "Напитки"));
+    Product tea;
+    tea.id = 4, tea.name = "Чай", tea.categoryId = 1;
+    state->addProduct(tea);
+    state->addIngredient(ingredient(1, "Рис", "кг", 20000, 1.5));
+    openMenu();
+    const auto dangerPixels = [this](const QString& action) {
+        testsupport::drainEvents();
+        for (QAbstractButton* b : sheet()->findChildren<QAbstractButton*>())
+            if (b->text() == action && b->isVisible()) {
+                const QImage face = b->grab().toImage();
+                const QColor danger = AppTheme::color(AppTheme::danger);
+                int count = 0;
+                for (int y = 0; y < face.height(); ++y)
+                    for (int x = 0; x < face.width(); ++x) {
+                        const QColor c = face.pixelColor(x, y);
+                        count += std::abs(c.red() - danger.red()) + std::abs(c.green() - danger.green()) +
+                                     std::abs(c.blue() - danger.blue()) < 40;
+                    }
+                return count;
+            }
+        return -1;
+    };
+    for (const bool ofProduct : {true, false}) {
+        SCOPED_TRACE(ofProduct ? "product" : "ingredient");
+        if (ofProduct)
+            menu->openProductActions(4);
+        else
+            menu->openIngredientActions(1);
+        ASSERT_TRUE(sheet());
+        EXPECT_GT(dangerPixels("Удалить"), 20);
+        EXPECT_EQ(dangerPixels("Редактировать"), 0);
+        ModalRoute::closeFrom(sheet()->findChildren<QAbstractButton*>().last());
+        testsupport::drainEvents();
+    }
+}
+
+// A photo uploaded through the form is stored as a web address: the products list shows it in
+// place of the emoji, as the tech-card rows do.
+TEST_F(MenuScreenTest, ProductRowsShowAPhotoAtAWebAddress)
+{
+    NetworkImage::clearCache();
+    testsupport::TinyHttpServer server(200, testsupport::pngBytes(QColor(200, 30, 30)));
+    state->addCategory(category(1, "Напитки"));
+    Product tea;
+    tea.id = 1, tea.name = "Чай", tea.categoryId = 1, tea.photo = "🫖", tea.imagePath = server.url("tea.png");
+    state->addProduct(tea);
+    openMenu();
+    auto* list = menu->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    // The thumbnail sits 14 px in from the row's left, 38 px square, in the middle of the row.
+    const QPoint middle = list->viewport()->mapTo(window.get(), QPoint(row.left() + 14 + 19, row.center().y()));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return window->grab().toImage().pixelColor(middle) == QColor(200, 30, 30); }))
+        << window->grab().toImage().pixelColor(middle).name().toStdString();
+    EXPECT_EQ(server.requests, 1);
+}
+
+// The products list is as tall as its rows, whatever the window: no blank band under the last
+// row, no scroll bar of its own; when the rows are more than the window shows, the page scrolls
+// down to the last one.
+TEST_F(MenuScreenTest, TheProductsListIsAsTallAsItsRowsAndThePageScrolls)
+{
+    state->addCategory(category(1, "Напитки"));
+    openMenu();
+    for (const int count : {2, 6}) {
+        for (const int height : {900, 500}) {
+            SCOPED_TRACE(QStringLiteral("%1 products at %2 px").arg(count).arg(height).toStdString());
+            for (qint64 id = state->products.size() + 1; id <= count; ++id) {
+                Product p;
+                p.id = id, p.name = QStringLiteral("Товар %1").arg(id), p.categoryId = 1, p.price = 1000 * id;
+                state->addProduct(p);
+            }
+            window->resize(1000, height);
+            testsupport::drainEvents();
+            auto* list = menu->findChild<QListView*>();
+            auto* card = menu->findChild<ListCard*>("productCard");
+            auto* page = menu->findChild<QScrollArea*>("productScroll");
+            ASSERT_TRUE(list && card && page);
+            EXPECT_EQ(list->height(), count * MenuProductDelegate::kRowHeight);
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+
+            // Down the card, no white band as tall as a row.
+            const QImage drawn = card->grab().toImage();
+            int blank = 0, longest = 0;
+            for (int y = 2; y < drawn.height() - 3; ++y) {
+                bool marked = false;
+                for (int x = 4; x < drawn.width() - 4 && !marked; ++x)
+                    marked = drawn.pixelColor(x, y) != QColor(Qt::white);
+                blank = marked ? 0 : blank + 1;
+                longest = std::max(longest, blank);
+            }
+            EXPECT_LT(longest, MenuProductDelegate::kRowHeight / 2);
+
+            // The last row can be brought into the window by scrolling the page.
+            page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+            testsupport::drainEvents();
+            const QRect last = list->visualRect(list->model()->index(count - 1, 0));
+            const QPoint bottom = list->viewport()->mapTo(page->viewport(), last.bottomLeft());
+            EXPECT_LE(bottom.y(), page->viewport()->height());
+            EXPECT_GE(bottom.y(), 0);
+        }
+    }
 }
 
 TEST_F(MenuScreenTest, RowActionsDuplicateAndDelete)

@@ -398,6 +398,37 @@ TEST_F(SettingsScreenTest, TheReceiptPreviewFollowsTheSwitchesAndFields)
     shootCard(QStringLiteral("🧾 Чек"), QStringLiteral("receipt_card.png"));
 }
 
+// The phone of the receipt's address is drawn whole in its field, from its "+" to its last digit.
+TEST_F(SettingsScreenTest, TheReceiptPhoneFieldShowsTheWholeNumber)
+{
+    open();
+    flip(QStringLiteral("Адрес заведения"));
+    QLineEdit* phone = shownNamed<QLineEdit>(screen, QStringLiteral("rcPhone"));
+    ASSERT_NE(phone, nullptr);
+    typeInto(phone, QStringLiteral("+998 66 233-00-00"));
+    for (const int width : {1366, 600}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 900);
+        phone->clearFocus();
+        phone->setCursorPosition(0);
+        testsupport::drainEvents();
+        const QImage face = phone->grab().toImage();
+        const QColor paper = face.pixelColor(face.width() / 2, 3);
+        int first = -1, last = -1;
+        for (int x = 3; x < face.width() - 3; ++x)
+            for (int y = 4; y < face.height() - 4; ++y) {
+                const QColor c = face.pixelColor(x, y);
+                if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 120) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+        const int needed = phone->fontMetrics().horizontalAdvance(phone->text());
+        EXPECT_GE(last - first + 1, needed - 4) << "drawn from " << first << " to " << last << " of " << face.width();
+        EXPECT_LT(last, face.width() - 8);
+    }
+}
+
 TEST_F(SettingsScreenTest, ThePrinterRowOpensThePickerWithTheSavedPrinter)
 {
     connectPrinter();

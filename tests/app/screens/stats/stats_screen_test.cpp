@@ -8,10 +8,12 @@
 #include "app/screens/stats/stats_table.h"
 #include "app/widgets/chips.h"
 #include "app/widgets/toast.h"
+#include "app/theme.h"
 #include "app/widgets/ui.h"
 #include "tests/app/register/kassa_fixture.h"
 #include "tests/app/screens/test_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
@@ -42,6 +44,12 @@ Employee employee(qint64 id, const QString& name)
 
 class StatsScreenTest : public KassaFixture {
 public:
+    void SetUp() override
+    {
+        KassaFixture::SetUp();
+        AppTheme::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    }
+
     void TearDown() override
     {
         window.reset();
@@ -354,6 +362,71 @@ TEST_F(StatsScreenTest, StaffClientsAndPaymentsByDay)
     EXPECT_EQ(toastText(), "Установите Tolmaro QR: Ещё → Приложения");
     screen->setReport("tax");
     EXPECT_TRUE(texts().contains("Налоги не настроены"));
+}
+
+bool farFrom(QColor c, QColor background)
+{
+    return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+               std::abs(c.blue() - background.blue()) > 120;
+}
+
+// Rows of an image that hold some pixel far from the background: the lines of a text.
+int textLines(const QImage& image, QColor background)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = farFrom(image.pixelColor(x, y), background);
+        if (ink && !inLine)
+            ++lines;
+        inLine = ink;
+    }
+    return lines;
+}
+
+TEST_F(StatsScreenTest, NoticesDrawTheirEmojiAndTheWholeText)
+{
+    struct Case {
+        QString report;
+        int textWidth;
+    };
+    for (const Case& c : {Case{"tax", 280}, Case{"rev", 270}}) {
+        for (const int windowWidth : {760, 600}) {
+            SCOPED_TRACE(c.report.toStdString() + " at " + std::to_string(windowWidth));
+            open();
+            window->resize(windowWidth, 900);
+            screen->setReport(c.report);
+            testsupport::drainEvents();
+            shot(c.report + "_" + QString::number(windowWidth));
+
+            // The circle holds the emoji, not only its pale fill.
+            ASSERT_EQ(shown<QWidget>("noticeEmoji").size(), 1);
+            QWidget* circle = shown<QWidget>("noticeEmoji").first();
+            const QImage disc = circle->grab().toImage();
+            int drawn = 0;
+            for (int y = 0; y < disc.height(); ++y)
+                for (int x = 0; x < disc.width(); ++x)
+                    drawn += farFrom(disc.pixelColor(x, y), AppTheme::color(AppTheme::tile)) &&
+                             farFrom(disc.pixelColor(x, y), AppTheme::color(AppTheme::background));
+            EXPECT_GT(drawn, 100);
+
+            // The text wraps at its own width and every line of it is drawn.
+            ASSERT_EQ(shown<QLabel>("noticeText").size(), 1);
+            QLabel* text = shown<QLabel>("noticeText").first();
+            EXPECT_EQ(text->width(), c.textWidth);
+            const QRect needed = QFontMetrics(text->font())
+                                     .boundingRect(QRect(0, 0, c.textWidth, 10000), Qt::AlignCenter | Qt::TextWordWrap,
+                                                   text->text());
+            const int lines = needed.height() / QFontMetrics(text->font()).lineSpacing();
+            EXPECT_GE(lines, 3);
+            const QRect onWindow(text->mapTo(window.get(), QPoint(0, 0)), text->size());
+            EXPECT_EQ(textLines(window->grab(onWindow.adjusted(0, 0, 0, 12)).toImage(),
+                                AppTheme::color(AppTheme::background)),
+                      lines);
+        }
+    }
 }
 
 TEST_F(StatsScreenTest, ReceiptsReportFiltersByTheVenuesEmployeesAndTenders)
