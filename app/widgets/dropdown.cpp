@@ -19,11 +19,6 @@ bool isMissing(const QStringList& options, const QString& value)
     return !options.isEmpty() && !options.contains(value);
 }
 
-QString missingLabel(const QString& value)
-{
-    return value.isEmpty() ? QStringLiteral("Не выбрано") : value + QStringLiteral(" — нет в списке");
-}
-
 }  // namespace
 
 Dropdown::Dropdown(const QStringList& options, const QString& value, std::function<void(const QString&)> onPick,
@@ -33,7 +28,7 @@ Dropdown::Dropdown(const QStringList& options, const QString& value, std::functi
     addItems(options);
     if (missing_) {
         // Shown as the first entry, which the list offers but does not let anyone pick.
-        insertItem(0, missingLabel(value));
+        insertItem(0, missingValueLabel(value));
         if (auto* items = qobject_cast<QStandardItemModel*>(model()))
             items->item(0)->setEnabled(false);
         setItemData(0, AppTheme::color(AppTheme::danger), Qt::ForegroundRole);
@@ -65,11 +60,16 @@ Dropdown::Dropdown(const QStringList& options, const QString& value, std::functi
     });
 }
 
+QString Dropdown::missingValueLabel(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("Не выбрано") : value + QStringLiteral(" — нет в списке");
+}
+
 QString Dropdown::shownValue(const QStringList& options, const QString& value)
 {
     if (options.contains(value))
         return value;
-    return options.isEmpty() ? QString() : missingLabel(value);
+    return options.isEmpty() ? QString() : missingValueLabel(value);
 }
 
 bool Dropdown::pick(const QString& text)

@@ -21,6 +21,10 @@ public:
     // not, and nothing when there are no options at all.
     static QString shownValue(const QStringList& options, const QString& value);
 
+    // How a kept value that is not among the options is shown: "X — нет в списке", or "Не выбрано"
+    // for none.
+    static QString missingValueLabel(const QString& value);
+
     // Whether the kept value is missing from the options (and shown marked).
     bool showsMissingValue() const { return missing_; }
 

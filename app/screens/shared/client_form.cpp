@@ -4,6 +4,7 @@
 #include "app/state/app_state.h"
 #include "app/widgets/app_sheet.h"
 #include "app/widgets/chips.h"
+#include "app/widgets/dropdown.h"
 #include "app/widgets/form_field_caption.h"
 #include "app/widgets/modal_route.h"
 #include "app/widgets/toast.h"
@@ -13,8 +14,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -27,6 +31,19 @@ QString groupItemText(const ClientGroup& group)
     return group.percent >= 1 ? group.name + QStringLiteral(" · %1%").arg(group.percent) : group.name;
 }
 
+// The chooser's closed box in the danger colour while it shows a group that no longer exists.
+void markMissingGroup(QComboBox* combo, const QList<ClientGroup>& groups)
+{
+    const QString shown = combo->currentData().toString();
+    const bool missing = combo->count() > 0
+        && std::none_of(groups.begin(), groups.end(), [&](const ClientGroup& g) { return g.name == shown; });
+    if (combo->property("missing").toBool() == missing && combo->property("missing").isValid())
+        return;
+    combo->setProperty("missing", missing);
+    combo->style()->unpolish(combo);
+    combo->style()->polish(combo);
+}
+
 QComboBox* groupChooser(const QList<ClientGroup>& groups, const QString& chosen, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
@@ -35,6 +52,7 @@ QComboBox* groupChooser(const QList<ClientGroup>& groups, const QString& chosen,
     combo->setMinimumHeight(44);
     combo->setStyleSheet(QStringLiteral("QComboBox { background: #FFFFFF; color: #141413; border: 1px solid #D1CEC2;"
                                         " border-radius: 12px; padding: 0px 13px; }"
+                                        "QComboBox[missing=\"true\"] { color: #BF4D43; }"
                                         "QComboBox:focus { border: 2px solid #D97757; padding: 0px 12px; }"
                                         "QComboBox::drop-down { border: none; width: 32px; }"
                                         "QComboBox::down-arrow { image: none; }"));
@@ -47,9 +65,16 @@ QComboBox* groupChooser(const QList<ClientGroup>& groups, const QString& chosen,
     arrowRow->addWidget(arrow);
     for (const ClientGroup& group : groups)
         combo->addItem(groupItemText(group), group.name);
-    // A group that no longer exists shows the first one; saving without a choice keeps the old text.
-    const int index = combo->findData(chosen);
-    combo->setCurrentIndex(index >= 0 ? index : 0);
+    // What the box shows is what is saved: a group that no longer exists is shown as itself,
+    // marked, and cannot be picked again once another one is chosen.
+    if (!groups.isEmpty() && combo->findData(chosen) < 0) {
+        combo->insertItem(0, Dropdown::missingValueLabel(chosen), chosen);
+        if (auto* items = qobject_cast<QStandardItemModel*>(combo->model()))
+            items->item(0)->setEnabled(false);
+        combo->setItemData(0, AppTheme::color(AppTheme::danger), Qt::ForegroundRole);
+    }
+    combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+    markMissingGroup(combo, groups);
     return combo;
 }
 
@@ -234,11 +259,13 @@ void showClientForm(QWidget* context, AppState& app, std::function<void(const Cl
     }
     column->addSpacing(6);
 
-    // Untouched, the chooser keeps the group text the client had, even one that no longer exists.
+    // Untouched, the chooser keeps the group text the client had, even one that no longer exists,
+    // and shows it as such.
     auto chosenGroup = std::make_shared<QString>(startGroup);
     AppState* state = &app;
     QObject::connect(group, &QComboBox::activated, group, [state, group, percent, chosenGroup] {
         *chosenGroup = group->currentData().toString();
+        markMissingGroup(group, state->clientGroups);
         percent->setText(QString::number(groupPercentOf(state->clientGroups, *chosenGroup)));
     });
     QObject::connect(genderChoice->chip(QStringLiteral("М")), &QAbstractButton::clicked, genderChoice, [genderChoice, gender] {

@@ -228,6 +228,40 @@ TEST_F(MarketingScreenTest, AClientRemovedMeanwhileIsNotWrittenAgain)
     EXPECT_FALSE(venueCollection("clients").contains(QString::number(olga.id)));
 }
 
+// A client whose group was deleted: the form shows that group, marked, and saves what it shows;
+// once another group is picked it saves that one.
+TEST_F(MarketingScreenTest, TheFormShowsAndKeepsAGroupThatNoLongerExists)
+{
+    Client kept = makeClient(4, QStringLiteral("Дилноза"), QStringLiteral("Студенты"));
+    state->clients.append(kept);
+    open();
+    for (const bool pickAnother : {false, true}) {
+        std::optional<Client> saved;
+        showClientForm(screen, *state, [&](const Client& c) { saved = c; }, kept);
+        testsupport::drainEvents();
+        ModalRoute* form = topRoute();
+        ASSERT_NE(form, nullptr);
+        auto* group = form->findChild<QComboBox*>("clientGroup");
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->currentText(), QStringLiteral("Студенты — нет в списке"));
+        EXPECT_TRUE(group->property("missing").toBool());
+        if (!pickAnother)
+            shoot(QStringLiteral("client_form_missing_group.png"));
+        if (pickAnother) {
+            const int vip = group->findData(QStringLiteral("VIP"));
+            ASSERT_GT(vip, 0);
+            group->setCurrentIndex(vip);
+            emit group->activated(vip);
+            EXPECT_FALSE(group->property("missing").toBool());
+            EXPECT_EQ(form->findChild<LabeledField*>("clientPercent")->text(), QStringLiteral("10"));
+        }
+        ASSERT_TRUE(press(form, QStringLiteral("Сохранить")));
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->group, pickAnother ? QStringLiteral("VIP") : QStringLiteral("Студенты"));
+        testsupport::drainEvents();
+    }
+}
+
 TEST_F(MarketingScreenTest, AGroupPercentEditIsCheckedAndChangesTheRegistersDiscount)
 {
     KassaController& kassa = makeController();
