@@ -10,6 +10,7 @@
 #include "tests/support/run_task.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -238,6 +239,7 @@ TEST_F(PrinterPickerTest, TheAddressFieldIsTheKitsTextField)
     auto* field = find<QLineEdit>(QStringLiteral("printerIpField"));
     ASSERT_NE(field, nullptr);
     testsupport::expectKitTextField(window.get(), field);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR)));
     ASSERT_TRUE(window->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/printer_picker.png")));
 }
 
