@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -78,6 +79,11 @@ void OpenCheckSync::_write(CheckDoc& check, const QString& text)
     if (const auto stored = _stored.constFind(key); stored != _stored.cend() && stored->updateTimeMicros > 0)
         basedOn = firestore::Timestamp{stored->updateTimeMicros};
     ++_savesInFlight[key];
+    // Kept on the device until the server answers, so that a restart before that still knows
+    // what this register added, should the server refuse the write.
+    _app.noteUnansweredCheckWrite(key, {{QStringLiteral("device"), _app.deviceId},
+                                        {QStringLiteral("rev"), check.rev},
+                                        {QStringLiteral("content"), openCheckToMap(check)}});
     _watchSave(_app.repo().saveOpenCheckRaw(key, data, basedOn), key, text);
 }
 
@@ -91,20 +97,17 @@ QCoro::Task<void> OpenCheckSync::_watchSave(QCoro::Task<firestore::Error> write,
     const firestore::Error error = co_await std::move(write);
     if (!self)
         co_return;
-    if (--_savesInFlight[key] <= 0)
-        _savesInFlight.remove(key);
-    if (error.ok()) {
-        if (!content.isEmpty())
-            _stored[key].content = content;
-        // A copy another register stored meanwhile is merged now.
-        if (!_savesInFlight.contains(key) && _passedOverWhileSaving.remove(key) && _checkChanged)
-            _checkChanged();
-        co_return;
-    }
     if (error.code == firestore::ErrorCode::FailedPrecondition || error.code == firestore::ErrorCode::NotFound) {
+        // The save stays in flight until its change is on the newer check: meanwhile no stored
+        // copy replaces the check that holds it.
         _applyOnNewer(key);
         co_return;
     }
+    if (error.ok() && !content.isEmpty())
+        _stored[key].content = content;
+    _endSave(key, error.ok());
+    if (error.ok())
+        co_return;
     qWarning().noquote() << "openCheck save failed: " + error.toString();
     // Unless a newer content went out meanwhile, the stored copy is not this check's content:
     // mark it unsynced so that the next save writes it again.
@@ -112,9 +115,25 @@ QCoro::Task<void> OpenCheckSync::_watchSave(QCoro::Task<firestore::Error> write,
         self->_syncedJson.insert(key, QString());
 }
 
+void OpenCheckSync::_endSave(const QString& key, bool stored)
+{
+    if (--_savesInFlight[key] > 0)
+        return;
+    _savesInFlight.remove(key);
+    if (stored)
+        _app.forgetUnansweredCheckWrite(key);
+    // A copy another register stored meanwhile is merged now.
+    if (_passedOverWhileSaving.remove(key) && _checkChanged)
+        _checkChanged();
+}
+
 QCoro::Task<void> OpenCheckSync::_applyOnNewer(QString key)
 {
     QPointer<OpenCheckSync> self(this);
+    const auto answered = qScopeGuard([self, key] {
+        if (self)
+            self->_endSave(key, false);
+    });
     auto read = _app.repo().readOpenCheck(key);
     const auto newer = co_await std::move(read);
     if (!self)
@@ -141,6 +160,40 @@ QCoro::Task<void> OpenCheckSync::_applyOnNewer(QString key)
         _checkChanged();
 }
 
+bool OpenCheckSync::_resolveEarlierRunWrite(OpenCheckList& list, CheckDoc* local, const QString& key,
+                                            const QVariantMap& document)
+{
+    const QVariantMap earlier = _earlierRunWrites.value(key);
+    _forgetEarlierRunWrite(key);
+    const qint64 rev = openCheckRev(document);
+    const qint64 earlierRev = earlier.value(QStringLiteral("rev")).toLongLong();
+    // Stored as written, or written and changed since by another register (whose write raised
+    // the revision above it): nothing to do.
+    if (rev > earlierRev || document.value(QStringLiteral("device")).toString() == earlier.value(QStringLiteral("device")).toString())
+        return false;
+    // Refused, because another register wrote first: the earlier run's change goes onto the
+    // newer check instead of vanishing with the refusal. The version that change was made to is
+    // not known any more, so nothing either side holds is dropped.
+    if (!local) {
+        list.checks.append(openCheckFromMap(document, _app, key));
+        local = &list.checks.last();
+        if (local->number >= list.nextCheckNumber)
+            list.nextCheckNumber = local->number + 1;
+    }
+    applyOpenCheckMap(*local, mergeOpenCheck({}, earlier.value(QStringLiteral("content")).toMap(), document), _app);
+    local->rev = std::max(local->rev, rev);
+    _stored.insert(key, StoredVersion{document.value(QStringLiteral("_updateTime")).toLongLong(),
+                                      openCheckToMap(openCheckFromMap(document, _app, key))});
+    _write(*local, openCheckContentText(*local));
+    return true;
+}
+
+void OpenCheckSync::_forgetEarlierRunWrite(const QString& key)
+{
+    if (_earlierRunWrites.remove(key) && !_savesInFlight.contains(key))
+        _app.forgetUnansweredCheckWrite(key);
+}
+
 void OpenCheckSync::_noteStored(const QString& key, const QVariantMap& document, const CheckDoc& check)
 {
     if (document.value(QStringLiteral("_pending")).toBool())
@@ -162,6 +215,8 @@ void OpenCheckSync::deleteRemote(CheckDoc& check)
     const QString key = *check.key;
     _syncedJson.remove(key);
     _stored.remove(key);
+    _forgetEarlierRunWrite(key);
+    _app.forgetUnansweredCheckWrite(key);
     _deletedKeys.insert(key);
     check.key.reset();
     check.rev = 0;
@@ -201,10 +256,26 @@ bool OpenCheckSync::merge(OpenCheckList& list)
             continue;
         _syncedJson.remove(*key);
         _stored.remove(*key);
+        _forgetEarlierRunWrite(*key);
         _deletedKeys.remove(*key);
         _seenKeys.remove(*key);
         list.checks.removeAt(i);
         changed = true;
+    }
+
+    if (!_earlierRunWritesRead) {
+        // What an earlier run of this register wrote and the server had not answered when it
+        // ended: answered now, or on a later snapshot.
+        _earlierRunWritesRead = true;
+        const QMap<QString, QVariantMap> unanswered = _app.unansweredCheckWrites();
+        for (auto it = unanswered.cbegin(); it != unanswered.cend(); ++it) {
+            if (it->value(QStringLiteral("device")).toString() == _app.deviceId)
+                continue;
+            if (documents.contains(it.key()))
+                _earlierRunWrites.insert(it.key(), *it);
+            else
+                _app.forgetUnansweredCheckWrite(it.key());  // the check is gone: paid or voided
+        }
     }
 
     for (const QVariantMap& document : _app.openChecks) {
@@ -218,6 +289,15 @@ bool OpenCheckSync::merge(OpenCheckList& list)
                 local = &check;
                 break;
             }
+        const QString writer = document.value(QStringLiteral("device")).toString();
+        const bool pending = document.value(QStringLiteral("_pending")).toBool();
+        if (!pending && _earlierRunWrites.contains(key)) {
+            if (_resolveEarlierRunWrite(list, local, key, document)) {
+                changed = true;
+                continue;
+            }
+            // It landed: the document is what it says.
+        }
         if (!local) {
             CheckDoc added = openCheckFromMap(document, _app, key);
             _syncedJson.insert(key, openCheckContentText(added));
@@ -228,10 +308,10 @@ bool OpenCheckSync::merge(OpenCheckList& list)
             changed = true;
             continue;
         }
-        if (document.value(QStringLiteral("device")).toString() == _app.deviceId) {
+        if (writer == _app.deviceId) {
             // Written by this run: the local check is as new or newer. The latest write, once
             // stored, is the version the next one is conditioned on.
-            if (openCheckRev(document) == local->rev && !document.value(QStringLiteral("_pending")).toBool())
+            if (openCheckRev(document) == local->rev && !pending)
                 _stored[key].updateTimeMicros = document.value(QStringLiteral("_updateTime")).toLongLong();
             continue;
         }

@@ -11,7 +11,9 @@
 // document disappeared (paid, voided or emptied on another register) leaves the list; a document
 // of another register replaces the local copy only while that copy has no unsaved change; a
 // document written by this run never replaces a local check, and one this register deleted is
-// never brought back by a late snapshot.
+// never brought back by a late snapshot. Writes are conditioned on the stored version they
+// change; one the server refuses because another register wrote first (also one queued offline
+// by an earlier run) is applied to the newer copy and written again, so no added line is lost.
 //
 // Writes are not awaited; everything runs on the UI thread. Nothing is written while no venue is
 // bound.
@@ -73,7 +75,14 @@ private:
     // Another register wrote the check first: this register's change goes onto the newer check,
     // which is written again.
     QCoro::Task<void> _applyOnNewer(QString key);
+    // One save of the check is answered (`stored`: the server took it).
+    void _endSave(const QString& key, bool stored);
     void _noteStored(const QString& key, const QVariantMap& document, const CheckDoc& check);
+    // An earlier run's write to this check is answered by the stored `document`: when the server
+    // refused it, its change is applied to the document into `local` (added to the list when
+    // null) and written again, and true comes back.
+    bool _resolveEarlierRunWrite(OpenCheckList& list, CheckDoc* local, const QString& key, const QVariantMap& document);
+    void _forgetEarlierRunWrite(const QString& key);
     static QCoro::Task<void> _logFailure(QCoro::Task<firestore::Error> write, QString prefix);
 
     AppState& _app;
@@ -90,6 +99,10 @@ private:
     // may still be refused (and then goes onto that copy).
     QHash<QString, int> _savesInFlight;
     QSet<QString> _passedOverWhileSaving;  // keys whose stored copy waits for the save's answer
+    // Writes an earlier run of this register left unanswered (queued offline before a restart),
+    // by key, as the state keeps them: "device", "rev", "content".
+    QHash<QString, QVariantMap> _earlierRunWrites;
+    bool _earlierRunWritesRead = false;
     std::function<CheckDoc*(const QString& key)> _findCheck;
     std::function<void()> _checkChanged;
 };

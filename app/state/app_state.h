@@ -304,6 +304,13 @@ public:
     // The preferences file (INI); empty: the application's default preferences.
     void setPreferencesFile(const QString& path) { _preferencesFile = path; }
 
+    // Open-check writes of this register that the server has not answered yet, by document key,
+    // kept in the device preferences for the bound venue so that a run after a restart finds
+    // what an earlier run queued: each entry holds "device" (the run), "rev" and "content".
+    void noteUnansweredCheckWrite(const QString& key, const QVariantMap& entry);
+    void forgetUnansweredCheckWrite(const QString& key);
+    QMap<QString, QVariantMap> unansweredCheckWrites() const;
+
     QCoro::Task<void> restoreSession();
     // Finds the user's venue and binds it; the failure of a step comes back.
     QCoro::Task<firestore::Error> _bootstrapForUid(QString uid, std::optional<QString> signInName);
@@ -358,6 +365,8 @@ private:
     bool _bound() const;
     // Commits a booking's batch without waiting; a refusal is logged with `what` and told to
     // `onRefused` in Russian.
+    // Changes this venue's entries of the unanswered open-check writes; stored only on a change.
+    void _editUnansweredCheckWrites(const std::function<void(QVariantMap& venue)>& edit);
     void _commitBooking(BookingBatch& booking, const QString& what, RefusalReport onRefused = {});
     // Adds (sign 1) or takes back (sign -1) a sale in the open shift's memory; the id whose stored
     // counters must follow, as countSaleInShift.

@@ -72,6 +72,54 @@ std::unique_ptr<QSettings> AppState::_preferences() const
     return std::make_unique<QSettings>(_preferencesFile, QSettings::IniFormat);
 }
 
+namespace {
+
+const QString kUnansweredCheckWrites = QStringLiteral("openChecks.unanswered");
+
+}  // namespace
+
+void AppState::_editUnansweredCheckWrites(const std::function<void(QVariantMap& venue)>& edit)
+{
+    const std::optional<QString> cafeId = _repo ? _repo->cafeId() : std::nullopt;
+    if (!cafeId)
+        return;
+    const auto preferences = _preferences();
+    QVariantMap writes = preferences->value(kUnansweredCheckWrites).toMap();
+    QVariantMap venue = writes.value(*cafeId).toMap();
+    const QVariantMap before = venue;
+    edit(venue);
+    if (venue == before)
+        return;
+    if (venue.isEmpty())
+        writes.remove(*cafeId);
+    else
+        writes.insert(*cafeId, venue);
+    preferences->setValue(kUnansweredCheckWrites, writes);
+    preferences->sync();
+}
+
+void AppState::noteUnansweredCheckWrite(const QString& key, const QVariantMap& entry)
+{
+    _editUnansweredCheckWrites([&](QVariantMap& venue) { venue.insert(key, entry); });
+}
+
+void AppState::forgetUnansweredCheckWrite(const QString& key)
+{
+    _editUnansweredCheckWrites([&](QVariantMap& venue) { venue.remove(key); });
+}
+
+QMap<QString, QVariantMap> AppState::unansweredCheckWrites() const
+{
+    QMap<QString, QVariantMap> out;
+    const std::optional<QString> cafeId = _repo ? _repo->cafeId() : std::nullopt;
+    if (!cafeId)
+        return out;
+    const QVariantMap venue = _preferences()->value(kUnansweredCheckWrites).toMap().value(*cafeId).toMap();
+    for (auto it = venue.cbegin(); it != venue.cend(); ++it)
+        out.insert(it.key(), it.value().toMap());
+    return out;
+}
+
 // --- Restore and binding ---------------------------------------------------------------------
 
 QCoro::Task<void> AppState::restoreSession()

@@ -63,6 +63,39 @@ protected:
         return out;
     }
 
+    // The names of the lines on the open checks of the server, sorted.
+    QStringList storedLineNames()
+    {
+        QStringList out;
+        for (const QVariantMap& check : serverCollection("openChecks"))
+            for (const QVariant& line : check.value("lines").toList())
+                out.append(line.toMap().value("name").toString());
+        out.sort();
+        return out;
+    }
+
+    // The names of the lines on the register's check of table 2, sorted.
+    static QStringList lineNamesOfTable2(KassaController& kassa)
+    {
+        QStringList out;
+        for (const CheckDoc& check : kassa.checks())
+            if (check.tableId == 2)
+                for (const CheckLine& line : check.lines)
+                    out.append(line.product.name);
+        out.sort();
+        return out;
+    }
+
+    // Both registers run; the first one puts "Плов" on table 2 and the second one sees it.
+    void startBothWithPlovOnTable2(int wait)
+    {
+        first = std::make_unique<KassaController>(*state, false);
+        second = std::make_unique<KassaController>(*secondState, false);
+        first->openTable(2, 1, 2);
+        first->addProduct(makeProduct(1, "Плов", 45000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return lineNamesOfTable2(*second) == QStringList{"Плов"}; }, wait));
+    }
+
     void putOnServer(const QString& rest, const QVariantMap& data)
     {
         auto written = testsupport::runTask(firestore::Firestore(firstStore.get()).document("cafes/" + kVenue + "/" + rest).set(data), 15000);
@@ -165,33 +198,9 @@ TEST_F(TwoRegistersOnTheEmulatorTest, AnOfflineRegistersSaleClientAndShiftCloseL
 TEST_F(TwoRegistersOnTheEmulatorTest, TwoRegistersAddingToOneCheckAtOnceKeepBothLines)
 {
     constexpr int kWait = 20000;
-    first = std::make_unique<KassaController>(*state, false);
-    second = std::make_unique<KassaController>(*secondState, false);
-    first->openTable(2, 1, 2);
-    first->addProduct(makeProduct(1, "Плов", 45000));
-    const auto tableOn = [](KassaController& kassa) -> const CheckDoc* {
-        for (const CheckDoc& check : kassa.checks())
-            if (check.tableId == 2)
-                return &check;
-        return nullptr;
-    };
-    const auto names = [&](KassaController& kassa) {
-        QStringList out;
-        if (const CheckDoc* check = tableOn(kassa))
-            for (const CheckLine& line : check->lines)
-                out.append(line.product.name);
-        out.sort();
-        return out;
-    };
-    const auto storedNames = [&] {
-        QStringList out;
-        for (const QVariantMap& check : serverCollection("openChecks"))
-            for (const QVariant& line : check.value("lines").toList())
-                out.append(line.toMap().value("name").toString());
-        out.sort();
-        return out;
-    };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*second) == QStringList{"Плов"}; }, kWait));
+    ASSERT_NO_FATAL_FAILURE(startBothWithPlovOnTable2(kWait));
+    const auto names = &TwoRegistersOnTheEmulatorTest::lineNamesOfTable2;
+    const auto storedNames = [&] { return storedLineNames(); };
 
     // At once.
     first->openTable(2, 1, 2);
@@ -212,6 +221,46 @@ TEST_F(TwoRegistersOnTheEmulatorTest, TwoRegistersAddingToOneCheckAtOnceKeepBoth
     const QStringList all{"Капучино", "Лагман", "Плов", "Сок", "Чай"};
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames().contains("Сок"); }, kWait));
     ASSERT_TRUE(relay->listen(relayPort));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames() == all; }, kWait)) << storedNames().join(", ").toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return names(*first) == all && names(*second) == all; }, kWait))
+        << names(*first).join(", ").toStdString() << " / " << names(*second).join(", ").toStdString();
+    EXPECT_EQ(serverCollection("openChecks").size(), 1);
+}
+
+// The second register adds a line offline and is killed before its write reaches the server;
+// the first one adds a line meanwhile. Started again online, the second register's queued write
+// is refused (the check changed since), and its line goes onto the newer check: both stay.
+TEST_F(TwoRegistersOnTheEmulatorTest, ALineQueuedOfflineBeforeARestartIsNotLostWhenItsWriteIsRefused)
+{
+    constexpr int kWait = 20000;
+    const QString secondPreferences = dir.filePath(QStringLiteral("second.ini"));
+    secondState->setPreferencesFile(secondPreferences);
+    ASSERT_NO_FATAL_FAILURE(startBothWithPlovOnTable2(kWait));
+    const auto names = &TwoRegistersOnTheEmulatorTest::lineNamesOfTable2;
+    const auto storedNames = [&] { return storedLineNames(); };
+
+    relay->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !secondStore->isConnected(); }, kWait));
+    second->openTable(2, 1, 2);
+    second->addProduct(makeProduct(4, "Лагман", 30000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondStore->pendingBatchCount() > 0; }, kWait));
+    // Killed: abandoned without any shutdown, its link still cut.
+    (void)second.release();
+    (void)secondState.release();
+    (void)secondStore.release();
+
+    first->addProduct(makeProduct(5, "Сок", 8000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames() == QStringList({"Плов", "Сок"}); }, kWait));
+
+    secondStore = openCloudStore(QStringLiteral("second"));
+    ASSERT_TRUE(secondStore);
+    secondState = makeState(secondStore.get());
+    secondState->setPreferencesFile(secondPreferences);
+    StateFixture::bind(kVenue, secondState.get());
+    // The register screen comes up once the venue is bound, when the refusal may have come already.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondStore->pendingBatchCount() == 0; }, kWait));
+    second = std::make_unique<KassaController>(*secondState, false);
+    const QStringList all{"Лагман", "Плов", "Сок"};
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedNames() == all; }, kWait)) << storedNames().join(", ").toStdString();
     ASSERT_TRUE(testsupport::waitUntil([&] { return names(*first) == all && names(*second) == all; }, kWait))
         << names(*first).join(", ").toStdString() << " / " << names(*second).join(", ").toStdString();
