@@ -149,13 +149,8 @@ QCoro::Task<void> OpenCheckSync::_applyOnNewer(QString key)
     }
     if (!check)
         co_return;
-    const QVariantMap remote = newer.value->data;
-    const QVariantMap merged = mergeOpenCheck(_stored.value(key).content, openCheckToMap(*check), remote);
-    applyOpenCheckMap(*check, merged, _app);
-    check->rev = std::max(check->rev, openCheckRev(remote));
-    // The newer version as this register reads it is what the merged check is written over.
-    _stored.insert(key, StoredVersion{newer.value->updateTime.micros, openCheckToMap(openCheckFromMap(remote, _app, key))});
-    _write(*check, openCheckContentText(*check));
+    _writeOverNewer(*check, key, _stored.value(key).content, openCheckToMap(*check), newer.value->data,
+                    newer.value->updateTime.micros);
     if (_checkChanged)
         _checkChanged();
 }
@@ -180,12 +175,19 @@ bool OpenCheckSync::_resolveEarlierRunWrite(OpenCheckList& list, CheckDoc* local
         if (local->number >= list.nextCheckNumber)
             list.nextCheckNumber = local->number + 1;
     }
-    applyOpenCheckMap(*local, mergeOpenCheck({}, earlier.value(QStringLiteral("content")).toMap(), document), _app);
-    local->rev = std::max(local->rev, rev);
-    _stored.insert(key, StoredVersion{document.value(QStringLiteral("_updateTime")).toLongLong(),
-                                      openCheckToMap(openCheckFromMap(document, _app, key))});
-    _write(*local, openCheckContentText(*local));
+    _writeOverNewer(*local, key, {}, earlier.value(QStringLiteral("content")).toMap(), document,
+                    document.value(QStringLiteral("_updateTime")).toLongLong());
     return true;
+}
+
+void OpenCheckSync::_writeOverNewer(CheckDoc& check, const QString& key, const QVariantMap& base, const QVariantMap& mine,
+                                    const QVariantMap& newer, qint64 newerUpdateTimeMicros)
+{
+    applyOpenCheckMap(check, mergeOpenCheck(base, mine, newer), _app);
+    check.rev = std::max(check.rev, openCheckRev(newer));
+    // The newer version as this register reads it is what the merged check is written over.
+    _stored.insert(key, StoredVersion{newerUpdateTimeMicros, openCheckToMap(openCheckFromMap(newer, _app, key))});
+    _write(check, openCheckContentText(check));
 }
 
 void OpenCheckSync::_forgetEarlierRunWrite(const QString& key)
@@ -215,7 +217,7 @@ void OpenCheckSync::deleteRemote(CheckDoc& check)
     const QString key = *check.key;
     _syncedJson.remove(key);
     _stored.remove(key);
-    _forgetEarlierRunWrite(key);
+    _earlierRunWrites.remove(key);
     _app.forgetUnansweredCheckWrite(key);
     _deletedKeys.insert(key);
     check.key.reset();

@@ -83,6 +83,10 @@ private:
     // null) and written again, and true comes back.
     bool _resolveEarlierRunWrite(OpenCheckList& list, CheckDoc* local, const QString& key, const QVariantMap& document);
     void _forgetEarlierRunWrite(const QString& key);
+    // Applies `mine` (changed from `base`) onto the `newer` stored version into `check` and
+    // writes it over that version.
+    void _writeOverNewer(CheckDoc& check, const QString& key, const QVariantMap& base, const QVariantMap& mine,
+                         const QVariantMap& newer, qint64 newerUpdateTimeMicros);
     static QCoro::Task<void> _logFailure(QCoro::Task<firestore::Error> write, QString prefix);
 
     AppState& _app;

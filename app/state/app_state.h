@@ -363,10 +363,10 @@ private:
     QList<StockConsumption> _consumptionOf(const QList<OrderLine>& lines) const;
     QCoro::Task<void> _watchSaleBatch(QCoro::Task<firestore::Error> batch, Receipt receipt);
     bool _bound() const;
-    // Commits a booking's batch without waiting; a refusal is logged with `what` and told to
-    // `onRefused` in Russian.
     // Changes this venue's entries of the unanswered open-check writes; stored only on a change.
     void _editUnansweredCheckWrites(const std::function<void(QVariantMap& venue)>& edit);
+    // Commits a booking's batch without waiting; a refusal is logged with `what` and told to
+    // `onRefused` in Russian.
     void _commitBooking(BookingBatch& booking, const QString& what, RefusalReport onRefused = {});
     // Adds (sign 1) or takes back (sign -1) a sale in the open shift's memory; the id whose stored
     // counters must follow, as countSaleInShift.
